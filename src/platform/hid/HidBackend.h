@@ -61,5 +61,7 @@ class Backend {
 Backend& CurrentBackend();
 // Replaces the backend (the emulator for --simulate and tests); null restores hidapi.
 void SetBackend(std::shared_ptr<Backend> backend);
+// The same backend, shared: a holder keeps it alive across a later SetBackend.
+std::shared_ptr<Backend> CurrentBackendShared();
 
 }  // namespace platform::hid

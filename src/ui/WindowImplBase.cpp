@@ -21,6 +21,8 @@ WindowImplBase::WindowImplBase(QWidget* parent) : QWidget(parent, Qt::Window | Q
 
 WindowImplBase::~WindowImplBase() {
   WindowHandle::Unregister(m_hwnd);
+  // A window deleted while it runs modally (its parent went away) must still end its loop.
+  if (m_modalLoop) m_modalLoop->exit(m_modalResult);
   for (auto& [id, timer] : m_timers) timer->stop();
 }
 
@@ -126,7 +128,7 @@ void WindowImplBase::Close(int result) {
   if (m_destroyed) return;
   m_modalResult = result;
   bool handled = false;
-  HandleCustomMessage(msg::kClose, 0, 0, handled);
+  HandleCustomMessage(msg::kClose, result, 0, handled);
   if (!handled) DestroyWindow();
 }
 
@@ -207,7 +209,8 @@ LRESULT WindowImplBase::HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam
     return 0;
   }
   if (msg == msg::kClose) {
-    Close(IDCANCEL);
+    // As Close itself sends it: wParam carries the window's result.
+    Close(static_cast<int>(wParam));
     return 0;
   }
   bool handled = false;

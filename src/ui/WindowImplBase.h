@@ -59,6 +59,7 @@ class WindowImplBase : public QWidget, public NotifyListener, public NotifyRoute
   // Runs the window's message handling on the UI thread (see Messenger for other threads).
   LRESULT SendMessage(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
   void PostMessage(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  // The close message closes the window with wParam as its result.
   LRESULT HandleMessage(unsigned msg, WPARAM wParam, LPARAM lParam);
 
   // Window timers arrive as the timer message with wParam = id.

@@ -13,7 +13,8 @@ bool NotifyRouter::RemoveVirtualWnd(const QString& name) { return m_virtualWnds.
 bool NotifyRouter::NotifyPump(Notify& msg) {
   if (!msg.virtualWnd.isEmpty()) {
     auto it = m_virtualWnds.find(msg.virtualWnd);
-    if (it != m_virtualWnds.end()) return it->second->HandleNotify(msg);
+    // What the virtual window leaves unhandled falls through to this object.
+    if (it != m_virtualWnds.end() && it->second->HandleNotify(msg)) return true;
   }
   return HandleNotify(msg);
 }

@@ -14,8 +14,9 @@ class NotifyRouter {
 
   bool AddVirtualWnd(const QString& name, NotifyRouter* router);
   bool RemoveVirtualWnd(const QString& name);
-  // The virtual window's router when the notification belongs to one, else
-  // this object's own handling. True when handled.
+  // The virtual window's router when the notification belongs to one; what
+  // it leaves unhandled, and all other notifications, this object's own
+  // handling. True when handled.
   bool NotifyPump(Notify& msg);
 
  protected:

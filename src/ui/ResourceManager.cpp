@@ -150,16 +150,19 @@ QString ResourceManager::GetText(const QString& id, const QString& type) const {
 
 bool ResourceManager::HasText(const QString& id) const { return m_texts.contains(id) || m_builtin.contains(id); }
 
+namespace {
+void ShowText(QWidget* w, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+  else if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(text);
+  else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setPlaceholderText(text);
+  else if (w->isWindow()) w->setWindowTitle(text);
+}
+}  // namespace
+
 void ResourceManager::ApplyText(QWidget* w) const {
   const QString id = w->property(kTextId).toString();
-  if (!id.isEmpty()) {
-    const QString text = GetText(id, w->metaObject()->className());
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
-    else if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setPlaceholderText(text);
-    else if (w->isWindow()) w->setWindowTitle(text);
-  }
+  if (!id.isEmpty()) ShowText(w, GetText(id, w->metaObject()->className()));
   const QString tip = w->property(kTipId).toString();
   if (!tip.isEmpty()) w->setToolTip(GetText(tip));
 }
@@ -185,6 +188,12 @@ void ResourceManager::SetControlTextId(QWidget* control, const QString& id) {
   if (!control) return;
   control->setProperty(kTextId, id);
   ApplyText(control);
+}
+
+void ResourceManager::SetControlText(QWidget* control, const QString& text) {
+  if (!control) return;
+  control->setProperty(kTextId, QVariant());
+  ShowText(control, text);
 }
 
 void ResourceManager::ReloadText() {

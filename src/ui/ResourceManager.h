@@ -42,6 +42,9 @@ class ResourceManager {
   void TranslateTree(QWidget* root);
   // Gives a control a text id and its current text.
   void SetControlTextId(QWidget* control, const QString& id);
+  // Gives a control a literal text and drops its text id, so that a later
+  // ReloadText does not put the layout's text back.
+  void SetControlText(QWidget* control, const QString& text);
   void Release();
 
   static bool ParseLanguage(const QByteArray& xml, QHash<QString, QString>* texts, QString* error);

@@ -1,0 +1,131 @@
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/CMainWnd.h"
+#include "app/Debug.h"
+#include "app/Options.h"
+#include "app/PowerMonitor.h"
+#include "platform/CrashHandler.h"
+#include "platform/Folders.h"
+#include "platform/PeerBus.h"
+#include "platform/Product.h"
+#include "platform/RegisteredMessages.h"
+#include "platform/SingleInstance.h"
+#include "ui/ResourceManager.h"
+
+namespace app {
+
+namespace {
+
+void ApplyTheme(QApplication& app) {
+  QFile file(QString::fromStdString(platform::Folders::SkinFolder()) + "theme.qss");
+  if (!file.open(QIODevice::ReadOnly)) file.setFileName(":/builtin/theme.qss");
+  if (file.isOpen() || file.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+// Hands the instance message to the running instance; true when it took it.
+bool AskRunningInstance() {
+  platform::PeerMessage m;
+  m.name = platform::kProductName;
+  m.wParam = 0;
+  m.lParam = 1;
+  // The first instance may hold the lock but not yet listen.
+  for (int attempt = 0; attempt < 15; ++attempt) {
+    if (platform::PeerBus::SendToRunning(m, 500)) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  const Options options = Options::Parse(args);
+  const std::string program = "corvane";
+  if (!options.error.empty()) {
+    std::cerr << program << ": " << options.error << "\n" << Options::Usage(program);
+    return 2;
+  }
+  if (options.help) {
+    std::cout << Options::Usage(program);
+    return 0;
+  }
+  if (options.version) {
+    std::cout << program << " " << platform::kProgramVersion << " (" << platform::kProductName << ")\n";
+    return 0;
+  }
+
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(platform::kProductName);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  qCDebug(lcApp) << "-->开始创建崩溃调试文件-->";
+  platform::CrashHandler* crash = platform::CreateCrashHandler();
+  if (!crash) {
+    qCDebug(lcApp) << "-->创建崩溃调试文件失败!-->";
+    return 0;
+  }
+  crash->Arm(1);
+  crash->SetTag("0104");
+
+  const unsigned instanceMessage = platform::RegisteredMessages::Register(platform::kProductName);
+  qCDebug(lcApp) << "软件标示：" << instanceMessage;
+
+  platform::SingleInstance instance;
+  if (!instance.TryAcquire()) {
+    if (!AskRunningInstance()) std::cerr << program << ": another instance is starting but does not answer\n";
+    crash->Arm(0);
+    platform::FreeCrashHandler(crash);
+    return 0;
+  }
+
+  const int status = [&]() -> int {
+    auto& resources = ui::ResourceManager::Instance();
+    const std::string skin = platform::Folders::SkinFolder();
+    if (skin.empty()) {
+      std::cerr << program << ": cannot find the skin folder next to the program\n";
+      return 1;
+    }
+    resources.SetResourcePath(QString::fromStdString(skin));
+    QString why;
+    if (!resources.LoadResource("res.xml", &why)) {
+      std::cerr << program << ": cannot read the resource index: " << why.toStdString() << "\n";
+      return 1;
+    }
+    ApplyTheme(qapp);
+    RegisterControls();
+    for (const char* name : platform::kPeerMessageNames) platform::RegisteredMessages::Register(name);
+
+    platform::PeerBus bus;
+    if (!bus.Listen()) std::cerr << program << ": peer socket unavailable; a second start will not find this one\n";
+
+    auto window = std::make_unique<CMainWnd>();
+    window->AttachPeerBus(&bus);
+    if (!window->Create(nullptr, platform::kProductName, &why)) {
+      std::cerr << program << ": cannot build the main window: " << why.toStdString() << "\n";
+      return 1;
+    }
+    window->move(0, 0);
+    window->resize(800, 572);
+    window->SetIcon(CMainWnd::kTrayIconId);
+    window->CenterWindow();
+    PowerMonitor power(window->GetHWND());
+    const int result = qapp.exec();
+    window.reset();
+    return result;
+  }();
+
+  ui::ResourceManager::Instance().Release();
+  crash->Arm(0);
+  platform::FreeCrashHandler(crash);
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// Start-up and shutdown around the main window's lifetime.
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Runs the program; returns the process exit status.
+int RunApplication(int argc, char** argv);
+
+// Registers the program's own control classes with the control factory.
+void RegisterControls();
+
+}  // namespace app

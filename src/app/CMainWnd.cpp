@@ -1,0 +1,536 @@
+#include "app/CMainWnd.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QThread>
+#include <QTimer>
+
+#include "app/Debug.h"
+#include "app/PeerReport.h"
+#include "platform/LogWriter.h"
+#include "platform/PeerBus.h"
+#include "platform/Product.h"
+#include "platform/RegisteredMessages.h"
+#include "ui/MenuWnd.h"
+#include "ui/Messenger.h"
+#include "ui/ResourceManager.h"
+
+namespace app {
+
+using ui::LPARAM;
+using ui::LRESULT;
+using ui::WPARAM;
+
+namespace {
+constexpr const char* kCaptionNames[9] = {"closebtn", "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
+                                          "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn"};
+constexpr int kBaseWidth = 1000;
+constexpr int kBaseHeight = 640;
+
+// The shared font table; every id in one face.
+struct FontRow {
+  int id;
+  int size;
+  bool bold;
+  bool underline;
+};
+constexpr FontRow kFonts[] = {{0, 15, false, false}, {1, 14, false, true}, {2, 18, false, false},
+                              {3, 30, false, false}, {4, 16, false, false}, {5, 20, false, false},
+                              {6, 22, false, false}, {7, 14, false, false}, {8, 12, false, false},
+                              {9, 11, false, false}, {10, 10, false, false}, {11, 28, false, false},
+                              {50, 18, true, false}};
+constexpr int kDefaultFontSize = 14;
+constexpr const char kFontFace[] = "DejaVu Sans";
+}  // namespace
+
+CMainWnd::CMainWnd() {
+  m_instanceMessage = platform::RegisteredMessages::Register(platform::kProductName);
+  for (int i = 0; i < 4; ++i) {
+    m_peerMessages[i] = platform::RegisteredMessages::Register(platform::kPeerMessageNames[i]);
+    m_gameMessages[i] = platform::RegisteredMessages::Register(platform::kGameMessageNames[i]);
+  }
+  for (int i = 0; i < 14; ++i) m_hookMessages[i] = platform::RegisteredMessages::Register(platform::kHookMessageNames[i]);
+}
+
+CMainWnd::~CMainWnd() { StopWorkers(); }
+
+void CMainWnd::InitWindow() {
+  qCDebug(lcApp) << "InitWindow";
+  ui::ResourceManager::Instance().SetTextQueryInterface(this);
+  ui::ResourceManager::Instance().LoadLanguage("lan_en.xml");
+  for (int i = 0; i < 9; ++i) m_captionButtons[i] = FindControl(kCaptionNames[i]);
+  m_noDeviceLink = FindControl("No_device_Link");
+  m_controlLightStatus = FindControl("control_light_status");
+  m_settingProgress = FindControl("setting_progress");
+  m_deviceSelectLayout = FindControl("device_select_layout");
+  m_devicePowerSwitch = FindControl<QStackedWidget>("device_power_switch");
+  m_deviceSwitch = FindControl<QStackedWidget>("device_switch");
+  SetIcon(kTrayIconId);
+  m_tray.CreateTrayIcon(GetHWND(), kTrayIconId, platform::kProductName, ui::msg::kTrayIcon);
+}
+
+QWidget* CMainWnd::CreateControl(const QString& tag, QWidget* parent) {
+  // Device pages and editors register their layout tags here as they arrive.
+  return nullptr;
+}
+
+QString CMainWnd::QueryControlText(const QString&, const QString&) { return {}; }
+
+void CMainWnd::AttachPeerBus(platform::PeerBus* bus) {
+  m_peerBus = bus;
+  connect(bus, &platform::PeerBus::MessageReceived, this, &CMainWnd::OnPeerMessage);
+}
+
+void CMainWnd::OnPeerMessage(const platform::PeerMessage& message, QLocalSocket* from) {
+  if (message.name == QLatin1String("WM_COPYDATA")) {
+    ui::CopyData data{static_cast<std::intptr_t>(message.dataKind), message.data};
+    HandleMessage(ui::msg::kCopyData, 0, reinterpret_cast<LPARAM>(&data));
+    return;
+  }
+  const unsigned id = platform::RegisteredMessages::Register(message.name.toStdString());
+  if (id == m_peerMessages[3]) {
+    // 18: the device report goes back to the peer that asked.
+    if (from && from->state() == QLocalSocket::ConnectedState) {
+      platform::PeerMessage report;
+      report.name = "WM_COPYDATA";
+      report.wParam = static_cast<qint64>(GetHWND());
+      report.dataKind = 5;
+      report.data = BuildPeerDeviceReport();
+      from->write(report.Encode());
+    }
+    return;
+  }
+  HandleMessage(id, static_cast<WPARAM>(message.wParam), static_cast<LPARAM>(message.lParam));
+}
+
+void CMainWnd::BroadcastPeer(int peer, qint64 wParam, qint64 lParam) {
+  if (!m_peerBus) return;
+  platform::PeerMessage m;
+  m.name = platform::kPeerMessageNames[peer - 15];
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m_peerBus->Broadcast(m);
+}
+
+// ---- notifications -------------------------------------------------------
+
+void CMainWnd::Notify(ui::Notify& msg) {
+  if (msg.type != QLatin1String(ui::notify::kTimer)) qCDebug(lcNotify) << msg.type << msg.senderName;
+  if (msg.type == QLatin1String(ui::notify::kWindowInit)) {
+    OnWindowInit();
+  } else if (msg.type == QLatin1String(ui::notify::kWindowSize)) {
+    // The first size report of the root after start-up fits the window once.
+    if (m_firstShow && !m_firstSizeSeen && msg.sender == m_pm.GetRoot()) {
+      m_firstSizeSeen = true;
+      FitToMonitor();
+    }
+  } else if (msg.type == QLatin1String("click_wpremove") || msg.type == QLatin1String("click_wpedit")) {
+    return;
+  } else {
+    const auto table = Routes(msg.type);
+    if (!table.empty()) Dispatch(msg, table);
+  }
+  // The framework's own handling; closing the main window is the tray's job.
+  if (msg.type == QLatin1String(ui::notify::kClick) &&
+      msg.senderName.compare("closebtn", Qt::CaseInsensitive) == 0)
+    return;
+  ui::WindowImplBase::Notify(msg);
+}
+
+void CMainWnd::Dispatch(ui::Notify& msg, std::span<const Route> table) {
+  int index = 0;
+  const Route* row = FindRoute(table, msg.senderName, &index);
+  if (!row) return;
+  emit Routed(msg.type, msg.senderName, row->feature);
+  if (row->handler) (this->*row->handler)(msg, index);
+}
+
+void CMainWnd::OnCloseBtn(ui::Notify&, int) { CloseToTray(); }
+
+void CMainWnd::OnNoDeviceOk(ui::Notify&, int) { hide(); }
+
+void CMainWnd::OnControlLightStatus(ui::Notify&, int) {
+  if (m_lightsControlled) {
+    BroadcastPeer(16, 1, 0);
+    SetLightsControlled(false);
+  } else {
+    BroadcastPeer(16, 1, 1);
+    SetLightsControlled(true);
+  }
+}
+
+void CMainWnd::SetLightsControlled(bool controlled) {
+  m_lightsControlled = controlled;
+  if (auto* b = qobject_cast<QAbstractButton*>(m_controlLightStatus))
+    b->setText(controlled ? QStringLiteral("控制灯光") : QStringLiteral("不控制灯光"));
+  if (m_controlLightStatus) m_controlLightStatus->setProperty("checked_state", controlled);
+  // Devices take the flag once they exist.
+}
+
+void CMainWnd::OnCaptionButton(ui::Notify& msg, int) {
+  const QString& name = msg.senderName;
+  if (name.compare("minbtn", Qt::CaseInsensitive) == 0) {
+    SendMessage(ui::msg::kSysCommand, ui::msg::kScMinimize);
+  } else if (name.compare("maxbtn", Qt::CaseInsensitive) == 0) {
+    SendMessage(ui::msg::kSysCommand, ui::msg::kScMaximize);
+  } else if (name.compare("restorebtn", Qt::CaseInsensitive) == 0) {
+    SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+  }
+  // "skinbtn" and "setbtn" open windows that arrive with their features.
+}
+
+void CMainWnd::OnColorSliderLabel(ui::Notify& msg, int) {
+  const QChar c = msg.senderName.at(0).toUpper();
+  if (auto* label = FindControl<QLabel>(QString(c) + "_light_label"))
+    label->setText(QString("%1 %2").arg(c).arg(static_cast<int>(msg.wParam)));
+}
+
+void CMainWnd::OnMenuExit(ui::Notify&, int) { ExitProgram(); }
+
+void CMainWnd::OnMenuCommand(const QString& name) {
+  int index = 0;
+  const Route* row = FindRoute(MenuRoutes(), name, &index);
+  if (!row) return;
+  emit Routed("menu", name, row->feature);
+  ui::Notify msg;
+  msg.type = "menu";
+  msg.senderName = name;
+  if (row->handler) (this->*row->handler)(msg, index);
+}
+
+// ---- start-up ------------------------------------------------------------
+
+void CMainWnd::OnWindowInit() {
+  BroadcastPeer(16, 1, 1);
+  const auto languages = Language::LoadList(Language::DefaultListPath());
+  ApplyLanguage(Language::ReadIndex(languages));
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    m_screenWidth = s->geometry().width();
+    m_screenHeight = s->geometry().height();
+  }
+  hide();
+  // Worker slots are ready; discovery and synchronised lighting start in them.
+  SetTimer(kTimerStartup, 100);
+  m_firstShow = true;
+  // Until device discovery runs, its first pass is over at once.
+  QTimer::singleShot(0, this, [this] { OnFirstPassDone(); });
+}
+
+void CMainWnd::OnFirstPassDone() {
+  if (IsDestroyed()) return;
+  RestoreAndRaise();
+}
+
+void CMainWnd::ApplyLanguage(int index) {
+  if (index == m_languageIndex) return;
+  m_pm.RemoveAllFonts();
+  for (const FontRow& f : kFonts) m_pm.AddFont(f.id, kFontFace, f.size, f.bold, f.underline, false);
+  m_pm.SetDefaultFont(kFontFace, kDefaultFontSize, false, false, false);
+  m_languageIndex = index;
+  const auto list = Language::LoadList(Language::DefaultListPath());
+  LanguageEntry entry;
+  if (index >= 0 && index < static_cast<int>(list.size())) entry = list[index];
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetLanguage(entry.name);
+  if (!entry.file.isEmpty()) rm.LoadLanguage(entry.file);
+  rm.ReloadText();
+  if (!list.empty()) Language::StoreId(entry.id);
+  // Texts set by code rather than by id follow the flag, not the language.
+  SetLightsControlled(m_lightsControlled);
+  update();
+  for (auto& w : m_secondaryWindows)
+    if (w) w->SendMessage(ui::msg::kApplyLanguage, 0, 0);
+}
+
+void CMainWnd::FitToMonitor() {
+  const bool wasShown = isVisible() && !isMinimized();
+  if (!wasShown) SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect monitor = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  const int dpi = (monitor.width() > 1500 && monitor.height() > 960) ? 144 : 96;
+  for (ui::PaintManager* pm : ui::PaintManager::All()) pm->SetDPI(96);
+  setFixedSize(QSize(kBaseWidth, kBaseHeight));
+  for (ui::PaintManager* pm : ui::PaintManager::All()) {
+    if (!pm->SetDPI(dpi)) qCDebug(lcApp) << "MAIN_WND DPI SET ERROR";
+  }
+  const double scale = dpi / 96.0;
+  setFixedSize(QSize(qRound(kBaseWidth * scale), qRound(kBaseHeight * scale)));
+  CenterWindow();
+  if (!wasShown) hide();
+}
+
+void CMainWnd::UpdateNoDeviceLink() {
+  if (m_noDeviceLink) m_noDeviceLink->setVisible(!AnyDeviceConnected());
+  if (!AnyDeviceConnected()) {
+    if (m_deviceSwitch && m_noDeviceLink) m_deviceSwitch->setCurrentWidget(m_noDeviceLink);
+    if (m_devicePowerSwitch) m_devicePowerSwitch->setCurrentIndex(0);
+  }
+}
+
+bool CMainWnd::AnyDeviceConnected() const { return false; }
+
+void CMainWnd::FlashTopmost() {
+  // Bring the window above others without keeping it there.
+  raise();
+  activateWindow();
+}
+
+void CMainWnd::RestoreAndRaise() {
+  UpdateNoDeviceLink();
+  SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+  FlashTopmost();
+}
+
+void CMainWnd::CloseSecondaryWindows() {
+  for (auto& w : m_secondaryWindows)
+    if (w) w->Close(ui::IDCANCEL);
+  m_secondaryWindows.clear();
+}
+
+void CMainWnd::CloseToTray() {
+  CloseSecondaryWindows();
+  if (ui::TrayIcon::IsAvailable()) {
+    hide();
+  } else {
+    // Without a notification area a hidden window could not be found again.
+    SendMessage(ui::msg::kSysCommand, ui::msg::kScMinimize);
+  }
+  m_previewHidden = true;
+  platform::LogWriter::Write("OnLClick>closebtn>isFirst = true");
+}
+
+void CMainWnd::ExitProgram() {
+  CloseSecondaryWindows();
+  m_exiting = true;
+  Close(ui::IDOK);
+}
+
+// ---- window messages -----------------------------------------------------
+
+LRESULT CMainWnd::OnSysCommand(WPARAM wParam, bool& handled) {
+  handled = false;
+  const WPARAM cmd = wParam & 0xFFF0;
+  if (cmd == ui::msg::kScMinimize) {
+    m_previewHidden = true;
+    platform::LogWriter::Write("OnSysCommand>SC_MINIMIZE>isFirst = true;");
+  } else if (cmd == ui::msg::kScClose) {
+    // The desktop's close button keeps the program in the tray as "closebtn" does.
+    if (!m_exiting && ui::TrayIcon::IsAvailable()) {
+      CloseToTray();
+      handled = true;
+    }
+  }
+  return 0;
+}
+
+void CMainWnd::OnTrayMessage(LPARAM lParam) {
+  switch (lParam) {
+    case ui::msg::kLButtonUp:
+      UpdateNoDeviceLink();
+      CloseSecondaryWindows();
+      if (isVisible() && !isMinimized()) {
+        hide();
+      } else {
+        show();
+        FitToMonitor();
+        SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+        FlashTopmost();
+        update();
+      }
+      break;
+    case ui::msg::kRButtonUp:
+      SetTimer(kTimerTrayMenu, 10);
+      break;
+    case ui::msg::kLButtonDown:
+      m_previewHidden = true;
+      platform::LogWriter::Write("uIconMsg == WM_LBUTTONDOWN>isFirst = true;");
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWnd::ShowTrayMenu() {
+  if (m_menu) m_menu->Close(ui::IDCANCEL);
+  QPoint p = QCursor::pos();
+  int align = ui::MenuWnd::kAlignLeft | ui::MenuWnd::kAlignTop;
+  // The panel is the part of the screen the desktop keeps for itself.
+  QScreen* s = QGuiApplication::screenAt(p) ? QGuiApplication::screenAt(p) : QGuiApplication::primaryScreen();
+  if (s) {
+    const QRect full = s->geometry();
+    const QRect avail = s->availableGeometry();
+    const QRect tray = m_tray.Geometry();
+    if (avail.top() > full.top()) {  // panel at the top
+      p.setY(avail.top() + 1);
+      align = ui::MenuWnd::kAlignTop | ui::MenuWnd::kAlignRight;
+    } else if (avail.left() > full.left()) {  // at the left
+      p.setX(avail.left() + 1);
+      align = ui::MenuWnd::kAlignLeft | ui::MenuWnd::kAlignBottom;
+    } else if (avail.bottom() < full.bottom()) {  // at the bottom
+      p.setY(avail.bottom() - 20);
+      align = ui::MenuWnd::kAlignRight | ui::MenuWnd::kAlignBottom;
+    } else if (avail.right() < full.right()) {  // at the right
+      p.setX(avail.right() - 1);
+      align = ui::MenuWnd::kAlignRight | ui::MenuWnd::kAlignBottom;
+    } else if (!tray.isEmpty() && tray.center().y() > full.center().y()) {
+      align = ui::MenuWnd::kAlignRight | ui::MenuWnd::kAlignBottom;
+    }
+  }
+  auto* menu = new ui::MenuWnd(GetHWND(), "menu.xml");
+  QString error;
+  if (!menu->Init(p, align, &error)) {
+    qCWarning(lcApp) << "tray menu:" << error;
+    delete menu;
+    return;
+  }
+  m_menu = menu;
+}
+
+void CMainWnd::OnTimer(int id) {
+  KillTimer(id);
+  switch (id) {
+    case kTimerStartup:
+      FitToMonitor();
+      update();
+      // Audio capture starts here once it exists.
+      break;
+    case kTimerTrayMenu:
+      ShowTrayMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainWnd::OnDestroy() {
+  m_tray.DeleteTrayIcon();
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void CMainWnd::StopWorkers() {
+  for (auto& w : m_workers) w.StopEvent().Set();
+  for (int i = 0; i < kWorkerSlots; ++i) {
+    if (!m_workers[i].IsRunning()) continue;
+    if (!m_workers[i].Stop(1000)) qCDebug(lcApp) << "所有对象处于非激发状态，超时" << i;
+  }
+}
+
+LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+  handled = false;
+  switch (msg) {
+    case ui::msg::kActivate:
+      m_windowActive = wParam != 0;
+      return 0;
+    case ui::msg::kMouseHover:
+      qCDebug(lcApp) << "鼠标移入";
+      return 0;
+    case ui::msg::kMouseLeave:
+      qCDebug(lcApp) << "鼠标移出";
+      return 0;
+    case ui::msg::kMouseWheel:
+      if (m_captionButtons[8]) m_captionButtons[8]->setFocus();
+      return 0;
+    case ui::msg::kDestroy:
+      qCDebug(lcApp) << "退出测试";
+      hide();
+      StopWorkers();
+      handled = true;
+      return 0;
+    case ui::msg::kPowerBroadcast:
+      if (wParam == ui::msg::kPbtApmResumeAutomatic) m_awake = true;
+      else if (wParam == ui::msg::kPbtApmSuspend) m_awake = false;
+      handled = true;
+      return 0;
+    default:
+      break;
+  }
+  if (msg == m_instanceMessage) {
+    qCDebug(lcApp) << "软件标示" << msg << wParam << lParam;
+    RestoreAndRaise();
+    handled = true;
+    return 0;
+  }
+  if (msg == m_peerMessages[0]) {  // 15: relayed to the settings window once it exists
+    handled = true;
+    return 0;
+  }
+  if (msg == m_peerMessages[2]) {  // 17: a companion takes or returns the lighting
+    if (wParam == 1 && lParam == 0) SetLightsControlled(false);
+    else if (wParam == 1 && lParam == 1) SetLightsControlled(true);
+    handled = true;
+    return 0;
+  }
+  if (!m_awake) {
+    if (msg == ui::msg::kMenuCommand) delete reinterpret_cast<QString*>(wParam);
+    return 0;
+  }
+
+  for (unsigned game : m_gameMessages) {
+    if (msg == game) {
+      // The effect itself needs a selected device; the restore timer runs in every case.
+      SetTimer(kTimerGameEffect, 5000);
+      handled = true;
+      return 0;
+    }
+  }
+  for (unsigned hook : m_hookMessages) {
+    if (msg == hook) {
+      handled = true;  // macro recording takes these once it exists
+      return 0;
+    }
+  }
+  if (msg == ui::msg::kTimer) {
+    OnTimer(static_cast<int>(wParam));
+    handled = true;
+    return 0;
+  }
+  switch (msg) {
+    case ui::msg::kTrayIcon:
+      OnTrayMessage(lParam);
+      handled = true;
+      return 0;
+    case ui::msg::kMenuCommand: {
+      std::unique_ptr<QString> name(reinterpret_cast<QString*>(wParam));
+      if (name) OnMenuCommand(*name);
+      handled = true;
+      return 0;
+    }
+    case ui::msg::kDpiNotice:
+      qCDebug(lcApp) << "界面 DPI 1发生变化";
+      handled = true;
+      return 0;
+    case ui::msg::kShowSettingProgress:
+      if (m_settingProgress) m_settingProgress->show();
+      handled = true;
+      return 0;
+    case ui::msg::kApplyLanguage:
+    case ui::msg::kApplyLanguageNoUpload:
+      ApplyLanguage(static_cast<int>(wParam));
+      handled = true;
+      return 0;
+    case ui::msg::kStartClockTimer:
+      SetTimer(kTimerClock, 30000);
+      handled = true;
+      return 0;
+    case ui::msg::kDisplayChange:
+      qCDebug(lcApp) << "显示器分辨率发生变化";
+      m_displayChanged = true;
+      FitToMonitor();
+      handled = true;
+      return 0;
+    case ui::msg::kCopyData:
+      // Spectrum (1) and external values (2) go to audio and the keyboard once they exist.
+      handled = true;
+      return 0;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace app

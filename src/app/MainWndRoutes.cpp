@@ -1,0 +1,268 @@
+// Where each control notification of the main window and the device pages
+// goes. Rows whose handler is null name features that are not built yet: they
+// still claim their names, so the first-match order stays what it will be.
+#include "app/CMainWnd.h"
+
+namespace app {
+
+struct MainWndRoutes {
+  using H = CMainWnd::Handler;
+  using Route = CMainWnd::Route;
+  static constexpr H kNone = nullptr;
+
+  static constexpr Route kClick[] = {
+      {"closebtn", Match::Name, "close to tray", &CMainWnd::OnCloseBtn},
+      {"nodevice_ok_btn", Match::Name, "hide main window", &CMainWnd::OnNoDeviceOk},
+      {"control_light_status", Match::Name, "lighting control", &CMainWnd::OnControlLightStatus},
+      {"minbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"maxbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"restorebtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"skinbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"setbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"key_", Match::Prefix, "key button", kNone},
+      {"color_option_", Match::Prefix, "lighting colour", kNone},
+      {"audiocolor_option_", Match::Prefix, "music colour", kNone},
+      {"windowdeviceset_", Match::Prefix, "system device settings", kNone},
+      {"DPI_color_option_", Match::Prefix, "DPI colour", kNone},
+      {"default_btn", Match::Name, "default profile", kNone},
+      {"reset_repeat_btn", Match::Name, "keyboard repeat reset", kNone},
+      {"device_add_btn", Match::Name, "profile list", kNone},
+      {"device_sub_btn", Match::Name, "profile list", kNone},
+      {"device_export_btn", Match::Name, "profile list", kNone},
+      {"device_import_btn", Match::Name, "profile list", kNone},
+      {"device_copy_btn", Match::Name, "profile list", kNone},
+      {"device_reset_btn", Match::Name, "profile list", kNone},
+      {"device_profile_edit_save_btn", Match::Name, "profile list", kNone},
+      {"key_butt_keysave", Match::Name, "key assignment", kNone},
+      {"key_butt_keydefalut", Match::Name, "key assignment", kNone},
+      {"key_butt_keycancel", Match::Name, "key assignment", kNone},
+      {"key_butt_prosave", Match::Name, "key assignment", kNone},
+      {"macro_btn_starredio", Match::Name, "macro recording", kNone},
+      {"macro_btn_stopredio", Match::Name, "macro recording", kNone},
+      {"macro_btn_name_add", Match::Name, "macro editor", kNone},
+      {"macro_btn_name_sub", Match::Name, "macro editor", kNone},
+      {"macro_btn_name_edit", Match::Name, "macro editor", kNone},
+      {"macro_btn_save", Match::Name, "macro editor", kNone},
+      {"macro_btn_cancel", Match::Name, "macro editor", kNone},
+      {"macro_btn_export", Match::Name, "macro editor", kNone},
+      {"macro_btn_import", Match::Name, "macro editor", kNone},
+      {"macro_btn_up", Match::Name, "macro editor", kNone},
+      {"macro_btn_down", Match::Name, "macro editor", kNone},
+      {"macro_btn_uptop", Match::Name, "macro editor", kNone},
+      {"macro_btn_downbottom", Match::Name, "macro editor", kNone},
+      {"macro_btn_delete", Match::Name, "macro editor", kNone},
+      {"macro_btn_deleteall", Match::Name, "macro editor", kNone},
+      {"shootdate_save_btn", Match::Name, "shoot editor", kNone},
+      {"shootdate_reset_btn", Match::Name, "shoot editor", kNone},
+      {"shootdate_import_btn", Match::Name, "shoot editor", kNone},
+      {"shootdate_export_btn", Match::Name, "shoot editor", kNone},
+      {"bullet_selected_prev", Match::Name, "shoot editor", kNone},
+      {"bullet_selected_next", Match::Name, "shoot editor", kNone},
+      {"custom_bright_color_btn", Match::Name, "lighting editor", kNone},
+      {"custom_off_color_btn", Match::Name, "lighting editor", kNone},
+      {"deng_same_mode", Match::Name, "lighting editor", kNone},
+      {"hs_EQ_btn_save", Match::Name, "headset equaliser", kNone},
+      {"hs_EQ_btn_delete", Match::Name, "headset equaliser", kNone},
+      {"profile_fun_spread_btn", Match::NameExact, "profile list", kNone},
+      {"macro_inset_moveleftkey_btn", Match::NameExact, "macro editor", kNone},
+      {"macro_inset_moverightkey_btn", Match::NameExact, "macro editor", kNone},
+      {"macro_inset_moveupkey_btn", Match::NameExact, "macro editor", kNone},
+      {"macro_inset_movedownkey_btn", Match::NameExact, "macro editor", kNone},
+      {"device_select_prev", Match::Name, "device list", kNone},
+      {"device_select_next", Match::Name, "device list", kNone},
+      {"Close_bkColor_btn", Match::Name, "lighting editor", kNone},
+      {"music_setting_btn", Match::Name, "music rhythm", kNone},
+      {"uploading_frame_btn", Match::Name, "screen upload", kNone},
+      {"uploading_all_frame_btn", Match::Name, "screen upload", kNone},
+      {"add_frame_btn", Match::Name, "screen frames", kNone},
+      {"import_pictrue_btn", Match::Name, "screen frames", kNone},
+      {"import_gif_btn", Match::Name, "screen frames", kNone},
+      {"reversal_frame_btn", Match::Name, "screen frames", kNone},
+      {"reversal_all_frame_btn", Match::Name, "screen frames", kNone},
+      {"delete_frame_btn", Match::Name, "screen frames", kNone},
+      {"clear_frame_btn", Match::Name, "screen frames", kNone},
+      {"clear_all_frame_btn", Match::Name, "screen frames", kNone},
+      {"save_frame_btn", Match::Name, "screen frames", kNone},
+      {"save_all_frame_btn", Match::Name, "screen frames", kNone},
+      {"screen_undo_btn", Match::Name, "screen frames", kNone},
+      {"save_to_bin", Match::Name, "screen frames", kNone},
+      {"save_pictrue_btn", Match::Name, "screen frames", kNone},
+      {"save_gif_btn", Match::Name, "screen frames", kNone},
+      {"Pen_Color_Opation", Match::Name, "screen editor", kNone},
+      {"Bkground_Color_Opation", Match::Name, "screen editor", kNone},
+  };
+
+  static constexpr Route kSelectChanged[] = {
+      {"DPI_enable_check_", Match::Prefix, "mouse", kNone},
+      {"DPI_select_check_", Match::Prefix, "mouse", kNone},
+      {"polling_rate_option_", Match::Prefix, "polling rate", kNone},
+      {"mouse_device_seting_option_", Match::Prefix, "mouse", kNone},
+      {"pointer_precision_check", Match::Name, "mouse", kNone},
+      {"scrolls_page_check", Match::Name, "mouse", kNone},
+      {"repeat_delay_check_", Match::Prefix, "keyboard system settings", kNone},
+      {"winlockflag_option", Match::Name, "keyboard system settings", kNone},
+      {"wflag_option", Match::Name, "keyboard system settings", kNone},
+      {"6flag_option", Match::Name, "keyboard system settings", kNone},
+      {"shoot_gun_op_", Match::Prefix, "shoot editor", kNone},
+      {"bullet_op_", Match::Prefix, "shoot editor", kNone},
+      {"bullet_x_check", Match::Name, "shoot editor", kNone},
+      {"bullet_y_check", Match::Name, "shoot editor", kNone},
+      {"magic_option_", Match::Prefix, "headset", kNone},
+      {"6533_eq_option_", Match::Prefix, "headset", kNone},
+      {"magic_enable_option", Match::Name, "headset", kNone},
+      {"6533_MicIn_option", Match::Name, "headset", kNone},
+      {"6533_MicMoniter_option", Match::Name, "headset", kNone},
+      {"key_ComBox_check_", Match::Prefix, "key assignment", kNone},
+      {"keyboard_key_", Match::Prefix, "key assignment", kNone},
+      {"frame_option_", Match::Prefix, "screen frames", kNone},
+      {"frame_option", Match::Name, "screen frames", kNone},
+      {"uploading_option", Match::Name, "screen frames", kNone},
+      {"synchro_device_select", Match::Name, "device list", kNone},
+      {"device_select", Match::Name, "device list", kNone},
+      {"deng_Op_tab", Match::Name, "function tab", kNone},
+      {"key_Op_tab", Match::Name, "function tab", kNone},
+      {"macro_Op_tab", Match::Name, "function tab", kNone},
+      {"system_Op_tab", Match::Name, "function tab", kNone},
+      {"cursor_Op_tab", Match::Name, "function tab", kNone},
+      {"6533_voice_Op_tab", Match::Name, "function tab", kNone},
+      {"magic_Op_tab", Match::Name, "function tab", kNone},
+      {"Virtual7.1_Op_tab", Match::Name, "function tab", kNone},
+      {"screen_Op_tab", Match::Name, "function tab", kNone},
+      {"deng_FXL_check", Match::Name, "lighting editor", kNone},
+      {"deng_FXR_check", Match::Name, "lighting editor", kNone},
+      {"deng_7color_check", Match::Name, "lighting editor", kNone},
+      {"deng_7audiocolor_check", Match::Name, "music lighting", kNone},
+      {"audio_BkColor_check", Match::Name, "music lighting", kNone},
+      {"audio_FgColor_check", Match::Name, "music lighting", kNone},
+  };
+
+  static constexpr Route kValueChanged[] = {
+      {"DPI_slider_", Match::Prefix, "mouse", kNone},
+      {"pointer_speed_slider", Match::Name, "mouse", kNone},
+      {"scroll_speed_slider", Match::Name, "mouse", kNone},
+      {"double_click_slider", Match::Name, "mouse", kNone},
+      {"6533_eq_hz_slider_", Match::Prefix, "headset", kNone},
+      {"6533_MicIn_slider", Match::Name, "headset", kNone},
+      {"6533_MicMoniter_slider", Match::Name, "headset", kNone},
+      {"repeat_rate_slider", Match::Name, "keyboard system settings", kNone},
+      {"key_shake_slider", Match::Name, "keyboard system settings", kNone},
+      {"deng_light_slider", Match::Name, "lighting editor", kNone},
+      {"deng_speed_slider", Match::Name, "lighting editor", kNone},
+      {"R_light_slider", Match::Name, "colour label", &CMainWnd::OnColorSliderLabel},
+      {"G_light_slider", Match::Name, "colour label", &CMainWnd::OnColorSliderLabel},
+      {"B_light_slider", Match::Name, "colour label", &CMainWnd::OnColorSliderLabel},
+  };
+
+  static constexpr Route kMoveValueChanged[] = {
+      {"tavir_DPI_slider_", Match::Prefix, "mouse", kNone},
+      {"tavir_DPI_edit_", Match::Prefix, "mouse", kNone},
+      {"DPI_slider_", Match::Prefix, "mouse", kNone},
+  };
+
+  static constexpr Route kItemSelect[] = {
+      {"device_profile_combo", Match::Name, "profile list", kNone},
+      {"light_combo_modeSelect", Match::Name, "lighting editor", kNone},
+      {"light_combo_custommodeSelect", Match::Name, "lighting editor", kNone},
+      {"light_combo_ZZCCmodeSelect", Match::Name, "lighting editor", kNone},
+      {"light_combo_audiomodeSelect", Match::Name, "lighting editor", kNone},
+      {"keyset_function_combo", Match::Name, "key assignment", kNone},
+      {"keyset_macro_over_combo", Match::Name, "key assignment", kNone},
+      {"keyset_mousekey_combo", Match::Name, "key assignment", kNone},
+      {"keyset_mouseswing_combo", Match::Name, "key assignment", kNone},
+      {"keyset_mousewheel_combo", Match::Name, "key assignment", kNone},
+      {"keyset_mousedpi_combo", Match::Name, "key assignment", kNone},
+      {"keyset_media_combo", Match::Name, "key assignment", kNone},
+      {"keyset_system_combo", Match::Name, "key assignment", kNone},
+      {"keyset_macro_combo", Match::Name, "key assignment", kNone},
+      {"keyset_gunkey_combo", Match::Name, "key assignment", kNone},
+      {"keyset_combokey_combo", Match::Name, "key assignment", kNone},
+      {"macro_name_list", Match::Name, "macro editor", kNone},
+      {"custom_eq_name_combo", Match::Name, "headset equaliser", kNone},
+      {"Screen_tool_combo_Select", Match::Name, "screen editor", kNone},
+      {"Pixel_size_combo_Select", Match::Name, "screen editor", kNone},
+      {"screen_mode_combo_Select", Match::Name, "screen frames", kNone},
+  };
+
+  static constexpr Route kKillFocus[] = {
+      {"tavir_DPI_edit_", Match::Prefix, "mouse", kNone},
+      {"DPI_edit_", Match::Prefix, "mouse", kNone},
+      {"deng_edit_R", Match::Name, "lighting editor", kNone},
+      {"deng_edit_G", Match::Name, "lighting editor", kNone},
+      {"deng_edit_B", Match::Name, "lighting editor", kNone},
+      {"deng_audioedit_R", Match::Name, "lighting editor", kNone},
+      {"deng_audioedit_G", Match::Name, "lighting editor", kNone},
+      {"deng_audioedit_B", Match::Name, "lighting editor", kNone},
+      {"frame_interval_time_edit", Match::Name, "screen frames", kNone},
+      {"key_shake_edit", Match::Name, "keyboard system settings", kNone},
+      {"keyset_keyboard_text_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mouseswing_num_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mouseswing_delay_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mouseswing_speed_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mousewheel_num_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mousewheel_delay_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mousewheel_speed_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mousefire_interval_edit", Match::Name, "key assignment", kNone},
+      {"keyset_mousefire_num_edit", Match::Name, "key assignment", kNone},
+      {"keyset_macro_cycle_edit", Match::Name, "key assignment", kNone},
+      {"device_profile_name_edit", Match::Name, "profile list", kNone},
+      {"bullet_x_eidt", Match::Name, "shoot editor", kNone},
+      {"bullet_y_eidt", Match::Name, "shoot editor", kNone},
+      {"bullet_delay_eidt", Match::Name, "shoot editor", kNone},
+      {"macro_delay", Match::Name, "macro editor", kNone},
+  };
+
+  static constexpr Route kColorChanged[] = {
+      {"deng_Color_Pallet", Match::Name, "lighting editor", kNone},
+      {"deng_audioColor_Pallet", Match::Name, "lighting editor", kNone},
+  };
+
+  static constexpr Route kClickSelectEnd[] = {
+      {"device_key_light", Match::Name, "keyboard key lights", kNone},
+      {"mouse_device_key_light", Match::Name, "mouse key lights", kNone},
+  };
+
+  static constexpr Route kMenu[] = {
+      {"exit", Match::Name, "exit", &CMainWnd::OnMenuExit},
+      {"about_menu", Match::Name, "about window", kNone},
+      {"setwnd_menu", Match::Name, "settings window", kNone},
+      {"redio_previous_record_time", Match::Name, "macro recording", kNone},
+      {"redio_previous_constant_time", Match::Name, "macro recording", kNone},
+      {"redio_previous_ignore_time", Match::Name, "macro recording", kNone},
+      {"redio_later_record_time", Match::Name, "macro recording", kNone},
+      {"redio_later_constant_time", Match::Name, "macro recording", kNone},
+      {"redio_later_ignore_time", Match::Name, "macro recording", kNone},
+      {"left_down", Match::Name, "macro editor", kNone},
+      {"left_up", Match::Name, "macro editor", kNone},
+      {"left_click", Match::Name, "macro editor", kNone},
+      {"middle_down", Match::Name, "macro editor", kNone},
+      {"middle_up", Match::Name, "macro editor", kNone},
+      {"middle_click", Match::Name, "macro editor", kNone},
+      {"right_down", Match::Name, "macro editor", kNone},
+      {"right_up", Match::Name, "macro editor", kNone},
+      {"right_click", Match::Name, "macro editor", kNone},
+      {"forward_down", Match::Name, "macro editor", kNone},
+      {"forward_up", Match::Name, "macro editor", kNone},
+      {"forward_click", Match::Name, "macro editor", kNone},
+      {"back_down", Match::Name, "macro editor", kNone},
+      {"back_up", Match::Name, "macro editor", kNone},
+      {"back_click", Match::Name, "macro editor", kNone},
+      {"macro_action_edit", Match::Name, "macro editor", kNone},
+  };
+};
+
+std::span<const CMainWnd::Route> CMainWnd::Routes(const QString& type) {
+  using R = MainWndRoutes;
+  if (type == QLatin1String("click")) return R::kClick;
+  if (type == QLatin1String("selectchanged")) return R::kSelectChanged;
+  if (type == QLatin1String("valuechanged")) return R::kValueChanged;
+  if (type == QLatin1String("movevaluechanged")) return R::kMoveValueChanged;
+  if (type == QLatin1String("itemselect")) return R::kItemSelect;
+  if (type == QLatin1String("killfocus")) return R::kKillFocus;
+  if (type == QLatin1String("colorchanged")) return R::kColorChanged;
+  if (type == QLatin1String("click_select_end")) return R::kClickSelectEnd;
+  return {};
+}
+
+std::span<const CMainWnd::Route> CMainWnd::MenuRoutes() { return MainWndRoutes::kMenu; }
+
+}  // namespace app

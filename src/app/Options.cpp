@@ -1,0 +1,41 @@
+#include "app/Options.h"
+
+namespace app {
+
+Options Options::Parse(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version" || a == "-v") {
+      o.version = true;
+    } else if (a == "--simulate") {
+      o.simulate = true;
+    } else if (a.rfind("--simulate=", 0) == 0) {
+      o.simulate = true;
+      o.simulateFile = a.substr(11);
+      if (o.simulateFile.empty()) o.error = "--simulate= needs a file name";
+    } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0) {
+      ++i;  // Qt's own options and their values
+    } else {
+      o.error = "unknown option: " + a;
+    }
+  }
+  return o;
+}
+
+std::string Options::Usage(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "Configures Corvane keyboards, mice, mousepads and headsets.\n\n"
+         "Options:\n"
+         "  --simulate          run on the built-in device emulator instead of real devices\n"
+         "  --simulate=FILE     as --simulate, loading the emulated devices' state from FILE\n"
+         "                      at start and saving it there at exit\n"
+         "  --version           print the version and exit\n"
+         "  --help              print this help and exit\n\n"
+         "Only one instance runs per user: starting it again brings the running window forward.\n";
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// The command line. Parsed before any window system is touched, so that
+// --help and --version work without a display.
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool simulate = false;
+  std::string simulateFile;  // emulator state loaded at start and saved at exit
+  std::string error;         // set when the command line is not understood
+
+  static Options Parse(const std::vector<std::string>& args);
+  static std::string Usage(const std::string& program);
+};
+
+}  // namespace app

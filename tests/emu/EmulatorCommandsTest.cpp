@@ -1,0 +1,53 @@
+// Text commands reach the same controls as the C++ interface.
+#include "EmuTestSupport.h"
+#include "emu/EmulatorCommands.h"
+
+namespace emu::test {
+namespace {
+
+struct CommandCase {
+  const char* line;
+  bool ok;
+};
+
+class TextCommand : public EmuFixture, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(TextCommand, IsAcceptedOrRefused) {
+  emulator->Plug(Port::KeyboardCable);
+  EmulatorCommands commands(*emulator);
+  std::string reply;
+  EXPECT_EQ(commands.Run(GetParam().line, &reply), GetParam().ok) << reply;
+  EXPECT_FALSE(reply.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextCommand,
+    ::testing::Values(CommandCase{"plug mouse-receiver", true}, CommandCase{"unplug keyboard", true},
+                      CommandCase{"plug-all", true}, CommandCase{"wireless mouse off", true},
+                      CommandCase{"latency headset 20", true}, CommandCase{"deny-open mousepad on", true},
+                      CommandCase{"fault keyboard status-fe 3", true}, CommandCase{"clear-faults", true},
+                      CommandCase{"press 0x17", true}, CommandCase{"notify keyboard 0x0401", true},
+                      CommandCase{"profile keyboard 2 1", true}, CommandCase{"", false},
+                      CommandCase{"plug toaster", false}, CommandCase{"wireless mousepad on", false},
+                      CommandCase{"wireless mouse maybe", false}, CommandCase{"latency keyboard -5", false},
+                      CommandCase{"fault keyboard melt", false}, CommandCase{"press 256", false},
+                      CommandCase{"notify headset 0x0401", false}, CommandCase{"profile keyboard 9", false},
+                      CommandCase{"notify keyboard 12abc", false}, CommandCase{"load /nonexistent/state.json", false}));
+
+TEST_F(EmuFixture, TextCommandsDriveTheEmulator) {
+  EmulatorCommands commands(*emulator);
+  ASSERT_TRUE(commands.Run("plug keyboard-receiver", nullptr));
+  EXPECT_TRUE(emulator->IsPlugged(Port::KeyboardReceiver));
+  ASSERT_TRUE(commands.Run("wireless keyboard off", nullptr));
+  EXPECT_FALSE(emulator->IsWirelessOn(Device::Keyboard));
+  auto link = OpenRole(Port::KeyboardReceiver, CollectionRole::Command);
+  EXPECT_EQ(Exchange(*link, MakeRequest(0xAA))[8], 0x00);
+  ASSERT_TRUE(commands.Run("wireless keyboard on", nullptr));
+  ASSERT_TRUE(commands.Run("fault keyboard-receiver status-ff", nullptr));
+  EXPECT_EQ(Exchange(*link, MakeRequest(0x01))[7], 0xFF);
+  ASSERT_TRUE(commands.Run("profile keyboard 3", nullptr));
+  EXPECT_EQ(emulator->Memory(Device::Keyboard, "config")[0], 3);
+}
+
+}  // namespace
+}  // namespace emu::test

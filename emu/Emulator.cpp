@@ -164,8 +164,7 @@ bool Emulator::TakeFault(Port port, Fault* fault) {
 bool Emulator::InjectInputReport(Port port, CollectionRole role, const std::vector<uint8_t>& report) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!StateOf(port).plugged || report.empty()) return false;
-  Emit(port, role, report.data(), report.size());
-  return true;
+  return Emit(port, role, report.data(), report.size());
 }
 
 bool Emulator::NotifyLocked(Device device, uint16_t code) {
@@ -175,13 +174,9 @@ bool Emulator::NotifyLocked(Device device, uint16_t code) {
     if (!receiver || !StateOf(*receiver).plugged || !m_wireless[static_cast<size_t>(device)]) return false;
     port = *receiver;
   }
-  bool hasConsumer = false;
-  for (const HidCollection& c : CollectionsOf(port)) hasConsumer |= c.role == CollectionRole::Consumer;
-  if (!hasConsumer) return false;
   const uint8_t report[3] = {ReportDescriptors::kConsumerReportId, static_cast<uint8_t>(code & 0xFF),
                              static_cast<uint8_t>(code >> 8)};
-  Emit(port, CollectionRole::Consumer, report, sizeof report);
-  return true;
+  return Emit(port, CollectionRole::Consumer, report, sizeof report);
 }
 
 bool Emulator::Notify(Device device, uint16_t code) {
@@ -445,7 +440,7 @@ void Emulator::Close(int handle) {
   m_handles.erase(handle);
 }
 
-void Emulator::Emit(Port port, CollectionRole role, const uint8_t* data, size_t length) {
+bool Emulator::Emit(Port port, CollectionRole role, const uint8_t* data, size_t length) {
   const std::vector<HidCollection>& collections = CollectionsOf(port);
   const PortState& state = StateOf(port);
   const Clock::time_point due = Clock::now() + std::chrono::milliseconds(state.latencyMs);
@@ -457,8 +452,9 @@ void Emulator::Emit(Port port, CollectionRole role, const uint8_t* data, size_t 
         handle.queue->Push(data, length, due);
       }
     }
-    return;
+    return true;
   }
+  return false;
 }
 
 int Emulator::Write(int id, const uint8_t* data, size_t length, bool controlPipe) {

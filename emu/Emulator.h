@@ -142,7 +142,8 @@ class Emulator : public std::enable_shared_from_this<Emulator> {
   bool TakeFault(Port port, Fault* fault);
   std::vector<CommandReport::Bytes> Dispatch(Port port, const CommandReport::Bytes& request, bool hasFault,
                                              Fault fault);
-  void Emit(Port port, CollectionRole role, const uint8_t* data, size_t length);
+  // False when the port has no collection of that role.
+  bool Emit(Port port, CollectionRole role, const uint8_t* data, size_t length);
   bool NotifyLocked(Device device, uint16_t code);
 
   mutable std::mutex m_mutex;

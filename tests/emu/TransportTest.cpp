@@ -298,6 +298,8 @@ TEST_F(EmuFixture, InjectedReportReachesOnlyThatCollection) {
   EXPECT_EQ(command->Read(buffer.data(), buffer.size(), 1000), 4);
   EXPECT_EQ(buffer[3], 0x77);
   EXPECT_EQ(consumer->Read(buffer.data(), buffer.size(), 20), 0);
+  emulator->Plug(Port::Headset);
+  EXPECT_FALSE(emulator->InjectInputReport(Port::Headset, CollectionRole::Consumer, {0x03, 0x01, 0x04}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/Debug.h"
 #include "app/PeerReport.h"
@@ -127,7 +128,10 @@ void CMainWnd::Notify(ui::Notify& msg) {
     // The first size report of the root after start-up fits the window once.
     if (m_firstShow && !m_firstSizeSeen && msg.sender == m_pm.GetRoot()) {
       m_firstSizeSeen = true;
-      FitToMonitor();
+      // Size reports arrive in the middle of showing; fit once that is over.
+      QTimer::singleShot(0, this, [this] {
+        if (!IsDestroyed()) FitToMonitor();
+      });
     }
   } else if (msg.type == QLatin1String("click_wpremove") || msg.type == QLatin1String("click_wpedit")) {
     return;

@@ -40,9 +40,9 @@ uint32_t WithPage(uint32_t usage, uint8_t size, uint16_t page) {
   return size == 4 ? usage : (static_cast<uint32_t>(page) << 16) | (usage & 0xFFFF);
 }
 
-void AppendItem(std::vector<uint8_t>& out, uint8_t type, uint8_t tag, uint32_t value) {
-  out.push_back(static_cast<uint8_t>((tag << 4) | (type << 2) | 3));
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+void AppendItem(std::vector<uint8_t>& out, uint8_t type, uint8_t tag, uint32_t value, uint8_t size = 4) {
+  out.push_back(static_cast<uint8_t>((tag << 4) | (type << 2) | (size == 4 ? 3 : size)));
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace
@@ -62,6 +62,7 @@ bool ReportDescriptor::Fail(const std::string& why) {
   m_collections.clear();
   m_fields.clear();
   m_globalsAtCollection.clear();
+  m_stackAtCollection.clear();
   m_bits = {};
   m_usesReportIds = false;
   return false;
@@ -73,6 +74,7 @@ bool ReportDescriptor::Parse(const uint8_t* bytes, size_t length) {
   m_collections.clear();
   m_fields.clear();
   m_globalsAtCollection.clear();
+  m_stackAtCollection.clear();
   m_bits = {};
   m_usesReportIds = false;
   m_valid = false;
@@ -89,6 +91,7 @@ bool ReportDescriptor::Parse(const uint8_t* bytes, size_t length) {
   uint16_t linkCount = 0;               // collections seen inside the current top-level one
   std::vector<uint16_t> linkStack;      // link collection number per open depth
   Globals globalsAtBoundary;            // globals in force after the last top-level End Collection
+  std::vector<Globals> stackAtBoundary;  // and the push stack there
   size_t boundary = 0;
 
   auto clearLocals = [&] {
@@ -133,6 +136,7 @@ bool ReportDescriptor::Parse(const uint8_t* bytes, size_t length) {
             c.usage = static_cast<uint16_t>(full & 0xFFFF);
             m_collections.push_back(c);
             m_globalsAtCollection.push_back(globalsAtBoundary);
+            m_stackAtCollection.push_back(stackAtBoundary);
             linkCount = 0;
             linkStack.clear();
             linkStack.push_back(0);
@@ -151,6 +155,7 @@ bool ReportDescriptor::Parse(const uint8_t* bytes, size_t length) {
             m_collections.back().end = pos;
             boundary = pos;
             globalsAtBoundary = g;
+            stackAtBoundary = stack;
           }
           break;
         case kInput:
@@ -206,7 +211,6 @@ bool ReportDescriptor::Parse(const uint8_t* bytes, size_t length) {
       }
       clearLocals();
     } else if (item.type == 1) {  // global
-      g.setMask |= 1u << item.tag;
       switch (item.tag) {
         case kUsagePage: g.usagePage = static_cast<uint16_t>(item.data); break;
         case kLogicalMin: g.logicalMin = SignExtend(item.data, item.size); break;
@@ -305,26 +309,28 @@ bool ReportDescriptor::HasInputReport(size_t collection, uint8_t firstByte) cons
   return std::find(ids.begin(), ids.end(), firstByte) != ids.end();
 }
 
+void ReportDescriptor::AppendGlobals(std::vector<uint8_t>& out, const Globals& g) {
+  // Every global explicitly, so a pushed state and the current one cannot leak into each other.
+  AppendItem(out, 1, kUsagePage, g.usagePage);
+  AppendItem(out, 1, kLogicalMin, static_cast<uint32_t>(g.logicalMin));
+  AppendItem(out, 1, kLogicalMax, g.logicalMaxRaw, g.logicalMaxSize);  // as written: its size gives its sign
+  AppendItem(out, 1, kPhysicalMin, static_cast<uint32_t>(g.physicalMin));
+  AppendItem(out, 1, kPhysicalMax, static_cast<uint32_t>(g.physicalMax));
+  AppendItem(out, 1, kUnitExponent, static_cast<uint32_t>(g.unitExponent) & 0xF);
+  AppendItem(out, 1, kUnit, g.unit);
+  AppendItem(out, 1, kReportSize, g.reportSize);
+  AppendItem(out, 1, kReportCount, g.reportCount);
+  if (g.reportId != 0) AppendItem(out, 1, kReportId, g.reportId);
+}
+
 std::vector<uint8_t> ReportDescriptor::CollectionDescriptor(size_t collection) const {
   std::vector<uint8_t> out;
   if (collection >= m_collections.size()) return out;
-  const Globals& g = m_globalsAtCollection[collection];
-  auto has = [&](uint8_t tag) { return (g.setMask & (1u << tag)) != 0; };
-  if (has(kUsagePage)) AppendItem(out, 1, kUsagePage, g.usagePage);
-  if (has(kLogicalMin)) AppendItem(out, 1, kLogicalMin, static_cast<uint32_t>(g.logicalMin));
-  if (has(kLogicalMax)) {
-    // Keep the maximum's meaning: widen it as it was read.
-    int32_t v = SignExtend(g.logicalMaxRaw, g.logicalMaxSize);
-    if (g.logicalMin >= 0 && v < 0) v = static_cast<int32_t>(g.logicalMaxRaw & 0x7FFFFFFF);
-    AppendItem(out, 1, kLogicalMax, static_cast<uint32_t>(v));
+  for (const Globals& pushed : m_stackAtCollection[collection]) {
+    AppendGlobals(out, pushed);
+    AppendItem(out, 1, kPush, 0, 0);
   }
-  if (has(kPhysicalMin)) AppendItem(out, 1, kPhysicalMin, static_cast<uint32_t>(g.physicalMin));
-  if (has(kPhysicalMax)) AppendItem(out, 1, kPhysicalMax, static_cast<uint32_t>(g.physicalMax));
-  if (has(kUnitExponent)) AppendItem(out, 1, kUnitExponent, static_cast<uint32_t>(g.unitExponent) & 0xF);
-  if (has(kUnit)) AppendItem(out, 1, kUnit, g.unit);
-  if (has(kReportSize)) AppendItem(out, 1, kReportSize, g.reportSize);
-  if (has(kReportCount)) AppendItem(out, 1, kReportCount, g.reportCount);
-  if (g.reportId != 0) AppendItem(out, 1, kReportId, g.reportId);
+  AppendGlobals(out, m_globalsAtCollection[collection]);
   const Collection& c = m_collections[collection];
   out.insert(out.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(c.begin),
              m_bytes.begin() + static_cast<std::ptrdiff_t>(c.end));

@@ -104,15 +104,16 @@ class ReportDescriptor {
     uint32_t reportSize = 0;
     uint32_t reportCount = 0;
     uint8_t reportId = 0;
-    uint32_t setMask = 0;  // which globals were given, by tag
   };
   bool Fail(const std::string& why);
+  static void AppendGlobals(std::vector<uint8_t>& out, const Globals& g);
 
   std::vector<uint8_t> m_bytes;
   std::vector<Item> m_items;
   std::vector<Collection> m_collections;
   std::vector<Field> m_fields;
   std::vector<Globals> m_globalsAtCollection;  // state in force where each collection begins
+  std::vector<std::vector<Globals>> m_stackAtCollection;
   std::array<std::array<uint32_t, 256>, 3> m_bits{};
   bool m_usesReportIds = false;
   bool m_valid = false;

@@ -1,0 +1,78 @@
+# Shared set-up for end-to-end scripts: a private X server with a tray, a
+# private home and runtime folder, and helpers to find and click windows.
+set -euo pipefail
+
+APP=${1:?usage: $0 path/to/corvane}
+E2E_TMP=$(mktemp -d /tmp/corvane-e2e.XXXXXX)
+export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run XDG_CONFIG_HOME=$E2E_TMP/home/.config \
+       XDG_DATA_HOME=$E2E_TMP/home/.local/share
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+APP_PIDS=()
+XVFB_PID=""
+TRAY_PID=""
+
+e2e_cleanup() {
+  for p in "${APP_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then import -window root "/tmp/corvane-e2e-failure.png" 2>/dev/null || true; fi
+  exit 1
+}
+
+start_x() {
+  local fifo=$E2E_TMP/displayfd
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local n
+  read -r -t 10 n <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=:$n
+  if [ "${1:-tray}" = tray ]; then
+    trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 28 >/dev/null 2>&1 &
+    TRAY_PID=$!
+    for _ in $(seq 50); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.1; done
+  fi
+}
+
+TITLE="Corvane ZN40-LX MECHANICAL GAMING KEYBOARD"
+
+# Prints the id of the visible main window, waiting up to $1 seconds.
+wait_main_window() {
+  local limit=${1:-5} end id
+  end=$(( $(date +%s%N) + limit * 1000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    id=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p'; }
+
+# Clicks at an offset from a window's top-left corner (negative x counts from the right).
+click_in() {
+  local id=$1 dx=$2 dy=$3 button=${4:-1}
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  local x=$((X + dx))
+  [ "$dx" -lt 0 ] && x=$((X + WIDTH + dx))
+  xdotool mousemove "$x" $((Y + dy))
+  sleep 0.1
+  xdotool click "$button"
+}
+
+# Starts the program in the background of this shell; its pid goes to APP_PID.
+start_app() {
+  "$APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
+  APP_PID=$!
+  APP_PIDS+=("$APP_PID")
+}

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 #include "app/Debug.h"
 #include "app/PeerReport.h"
@@ -228,6 +229,25 @@ void CMainWnd::OnWindowInit() {
 void CMainWnd::OnFirstPassDone() {
   if (IsDestroyed()) return;
   RestoreAndRaise();
+  // The start-up benchmark asks the program to report once it shows and to end.
+  if (qEnvironmentVariableIsSet("CORVANE_STARTUP_PROBE")) {
+    QTimer::singleShot(0, this, [this] {
+      std::printf("startup-probe shown rss_kb=%ld\n", ResidentKilobytes());
+      std::fflush(stdout);
+      ExitProgram();
+    });
+  }
+}
+
+long CMainWnd::ResidentKilobytes() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
 }
 
 void CMainWnd::ApplyLanguage(int index) {

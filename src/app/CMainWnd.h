@@ -84,6 +84,7 @@ class CMainWnd : public ui::WindowImplBase {
   ui::TrayIcon& Tray() { return m_tray; }
   // Called when the first discovery pass has ended: the window comes forward.
   void OnFirstPassDone();
+  static long ResidentKilobytes();
 
  signals:
   // For tests and tools: a menu command or click was routed to a feature.

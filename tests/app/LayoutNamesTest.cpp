@@ -1,0 +1,85 @@
+// Every shipped layout loads, and every control name the code looks up by
+// name exists in the layout it is looked up in. Features add their rows.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QWidget>
+#include <QFile>
+#include <QRegularExpression>
+#include <memory>
+
+#include "platform/Folders.h"
+#include "ui/DialogBuilder.h"
+#include "ui/ResourceManager.h"
+
+namespace {
+
+struct LayoutNames {
+  const char* layout;  // resource id or file name, as the code asks for it
+  std::vector<const char*> names;
+};
+
+const LayoutNames kLookups[] = {
+    {"XML_MAIN",
+     {"closebtn", "maxbtn", "restorebtn", "minbtn", "skinbtn", "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn",
+      "No_device_Link", "control_light_status", "setting_progress", "device_select_layout", "device_power_switch",
+      "device_switch", "device_select_prev", "device_select_next", "nodevice_ok_btn", "root"}},
+    {"menu.xml", {"exit", "about_menu", "setwnd_menu"}},
+    {"XML_MSG", {"MessageTitle", "MessageText", "confirm_btn", "cancel_btn", "closebtn"}},
+    {"MsgProgressWnd.xml",
+     {"MessageTitle", "confirm_btn", "cancel_btn", "sep_btn", "clean_edit", "updating_status_progress",
+      "updating_status_value", "closebtn"}},
+};
+
+class Layouts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& rm = ui::ResourceManager::Instance();
+    rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+    QString why;
+    ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
+  }
+};
+
+TEST_F(Layouts, EveryShippedLayoutLoads) {
+  const QString skin = ui::ResourceManager::Instance().GetResourcePath();
+  int count = 0;
+  for (QDirIterator it(skin, {"*.ui"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    ui::DialogBuilder builder;
+    QString why;
+    std::unique_ptr<QWidget> root(builder.Create(path, nullptr, &why));
+    EXPECT_NE(root, nullptr) << path.toStdString() << ": " << why.toStdString();
+    ++count;
+  }
+  EXPECT_GE(count, 4);
+}
+
+TEST_F(Layouts, EveryNameTheCodeLooksUpExists) {
+  for (const LayoutNames& entry : kLookups) {
+    ui::DialogBuilder builder;
+    QString why;
+    std::unique_ptr<QWidget> root(builder.Create(entry.layout, nullptr, &why));
+    ASSERT_NE(root, nullptr) << entry.layout << ": " << why.toStdString();
+    for (const char* name : entry.names) {
+      const bool found = root->objectName() == name || root->findChild<QWidget*>(name) != nullptr;
+      EXPECT_TRUE(found) << entry.layout << " has no control " << name;
+    }
+  }
+}
+
+TEST_F(Layouts, EveryTextIdOfTheLayoutsHasAnEnglishText) {
+  const QString skin = ui::ResourceManager::Instance().GetResourcePath();
+  QRegularExpression key(R"(%\[([A-Za-z0-9_.]+)\])");
+  for (QDirIterator it(skin, {"*.ui"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    QFile f(it.next());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto m = key.globalMatch(text); m.hasNext();) {
+      const QString id = m.next().captured(1);
+      EXPECT_TRUE(ui::ResourceManager::Instance().HasText(id)) << f.fileName().toStdString() << ": " << id.toStdString();
+    }
+  }
+}
+
+}  // namespace

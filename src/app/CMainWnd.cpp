@@ -74,6 +74,10 @@ void CMainWnd::InitWindow() {
   m_deviceSwitch = FindControl<QStackedWidget>("device_switch");
   SetIcon(kTrayIconId);
   m_tray.CreateTrayIcon(GetHWND(), kTrayIconId, platform::kProductName, ui::msg::kTrayIcon);
+  // Monitor changes arrive as the display-change message.
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    connect(s, &QScreen::geometryChanged, this, [this] { HandleMessage(ui::msg::kDisplayChange, 0, 0); });
+  }
 }
 
 QWidget* CMainWnd::CreateControl(const QString& tag, QWidget* parent) {
@@ -547,6 +551,15 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
       FitToMonitor();
       handled = true;
       return 0;
+    case ui::msg::kDpiChanged: {
+      const int dpi = static_cast<int>(wParam & 0xFFFF);
+      if (!m_pm.SetDPI(dpi)) qCDebug(lcApp) << "MAIN_WND DPI SET ERROR";
+      m_pm.ResetDPIAssets();
+      CenterWindow();
+      qCDebug(lcApp) << "界面 DPI 发生变化";
+      handled = true;
+      return 0;
+    }
     case ui::msg::kCopyData:
       // Spectrum (1) and external values (2) go to audio and the keyboard once they exist.
       handled = true;

@@ -55,6 +55,8 @@ struct FaultCase {
   int result;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandLinkEmulatorFaults : public CommandLinkOnEmulator, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(CommandLinkEmulatorFaults, EndWithTheirResultCode) {

@@ -56,6 +56,8 @@ struct Scenario {
   std::vector<std::string> reports;  // W<channel> t<write time-out> <report to its last non-zero byte>, R<channel> t<read time-out>
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 std::vector<uint8_t> Zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
 
 const Scenario kScenarios[] = {

@@ -141,6 +141,8 @@ struct UnpackCase {
   uint16_t firstUsage;
 };
 
+void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.name; }
+
 class HidDeviceUnpackCases : public HidDeviceUnpack, public ::testing::WithParamInterface<UnpackCase> {};
 
 TEST_P(HidDeviceUnpackCases, GivesTheFirstUsageOfTheFirstButtonItem) {

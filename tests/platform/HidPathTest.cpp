@@ -9,6 +9,8 @@ struct PathCase {
   uint32_t vendor, product, interfaceNumber, collection;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path; }
+
 class HidPathParse : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(HidPathParse, ReadsHexNumbersAfterTagsInAnyCase) {

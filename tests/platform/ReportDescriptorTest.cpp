@@ -98,6 +98,8 @@ struct BadDescriptor {
   std::vector<uint8_t> bytes;
 };
 
+void PrintTo(const BadDescriptor& d, std::ostream* os) { *os << d.name; }
+
 class ReportDescriptorRejects : public ::testing::TestWithParam<BadDescriptor> {};
 
 TEST_P(ReportDescriptorRejects, WithAnErrorAndNoCollections) {

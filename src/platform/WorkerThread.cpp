@@ -29,6 +29,8 @@ bool WorkerThread::Stop(int timeoutMs) {
     return true;
   }
   m_thread.detach();
+  // The straggler keeps the old state; this slot is free again.
+  m_state = std::make_shared<State>();
   return false;
 }
 

@@ -31,3 +31,16 @@ inline constexpr DeviceKind kDeviceKinds[4] = {
 };
 
 }  // namespace device
+
+namespace device {
+
+// First kind with these values, or -1; a receiver type uses its cable partner's kind.
+inline int FindDeviceKind(uint16_t vendorId, uint16_t productId, int type) {
+  for (int i = 0; i < 4; ++i) {
+    const DeviceKind& k = kDeviceKinds[i];
+    if (k.vendorId == vendorId && k.productId == productId && k.type == type) return i;
+  }
+  return -1;
+}
+
+}  // namespace device

@@ -139,6 +139,7 @@ struct PlaceCase {
   int alignment;
   QPoint expected;
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class MenuPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 

@@ -30,6 +30,7 @@ struct PumpCase {
   std::function<void(TestWnd&)> action;
   std::vector<Seen> expected;
 };
+void PrintTo(const PumpCase& c, std::ostream* os) { *os << c.name; }
 
 class NotifyPumpTest : public ::testing::TestWithParam<PumpCase> {
  protected:
@@ -129,6 +130,7 @@ struct RouteCase {
   bool pageSees;
   bool windowSees;
 };
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 class VirtualWndTest : public ::testing::TestWithParam<RouteCase> {
  protected:

@@ -102,6 +102,7 @@ struct ZoomCase {
   int leftMargin;
   int topMargin;
 };
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << "dpi " << c.dpi; }
 
 class ZoomTest : public PaintManagerTest, public ::testing::WithParamInterface<ZoomCase> {};
 

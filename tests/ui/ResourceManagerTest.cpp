@@ -20,6 +20,7 @@ struct IndexCase {
   const char* file;
   bool ok;
 };
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
 
 class ResourceIndexTest : public ::testing::TestWithParam<IndexCase> {
  protected:
@@ -60,6 +61,7 @@ struct ResolveCase {
   const char* asked;
   const char* expected;  // relative to the fixture skin; empty: none
 };
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 
 class ResolveLayoutTest : public ::testing::TestWithParam<ResolveCase> {
  protected:
@@ -95,6 +97,7 @@ struct ParseCase {
   bool ok;
   int count;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseLanguageTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -200,6 +203,7 @@ struct BuilderCase {
   const char* control;
   const char* madeBy;  // empty: Qt
 };
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.control; }
 
 class DialogBuilderTest : public ::testing::TestWithParam<BuilderCase> {
  protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "app/Debug.h"
 #include "app/Options.h"
 #include "app/PowerMonitor.h"
+#include "app/Simulation.h"
 #include "platform/CrashHandler.h"
 #include "platform/Folders.h"
 #include "platform/PeerBus.h"
@@ -43,6 +45,20 @@ bool AskRunningInstance() {
   return false;
 }
 
+// --emu: hands one command to the running instance's emulator and prints the answer.
+int SendEmulatorCommand(const std::string& command) {
+  platform::PeerMessage request;
+  request.name = Simulation::kCommandMessage;
+  request.data = QByteArray::fromStdString(command);
+  platform::PeerMessage answer;
+  if (!platform::PeerBus::Request(request, &answer, 3000)) {
+    std::cerr << "corvane: no running instance answered\n";
+    return 1;
+  }
+  (answer.wParam ? std::cout : std::cerr) << answer.data.toStdString() << "\n";
+  return answer.wParam ? 0 : 1;
+}
+
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
@@ -61,6 +77,8 @@ int RunApplication(int argc, char** argv) {
     std::cout << program << " " << platform::kProgramVersion << " (" << platform::kProductName << ")\n";
     return 0;
   }
+
+  if (!options.emulatorCommand.empty()) return SendEmulatorCommand(options.emulatorCommand);
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(platform::kProductName);
@@ -103,8 +121,26 @@ int RunApplication(int argc, char** argv) {
     RegisterControls();
     for (const char* name : platform::kPeerMessageNames) platform::RegisteredMessages::Register(name);
 
+    Simulation simulation;
+    std::string simError;
+    if (!simulation.Start(options, &simError)) {
+      std::cerr << program << ": " << simError << "\n";
+      return 2;
+    }
+
     platform::PeerBus bus;
     if (!bus.Listen()) std::cerr << program << ": peer socket unavailable; a second start will not find this one\n";
+    QObject::connect(&bus, &platform::PeerBus::MessageReceived, &bus,
+                     [&simulation](const platform::PeerMessage& m, QLocalSocket* from) {
+                       if (m.name != QLatin1String(Simulation::kCommandMessage) || !from) return;
+                       std::string reply;
+                       const bool ok = simulation.RunCommand(m.data.toStdString(), &reply);
+                       platform::PeerMessage answer;
+                       answer.name = Simulation::kReplyMessage;
+                       answer.wParam = ok ? 1 : 0;
+                       answer.data = QByteArray::fromStdString(reply);
+                       from->write(answer.Encode());
+                     });
 
     auto window = std::make_unique<CMainWnd>();
     window->AttachPeerBus(&bus);
@@ -119,6 +155,7 @@ int RunApplication(int argc, char** argv) {
     PowerMonitor power(window->GetHWND());
     const int result = qapp.exec();
     window.reset();
+    simulation.Stop();
     return result;
   }();
 

@@ -98,7 +98,9 @@ void CMainWnd::OnPeerMessage(const platform::PeerMessage& message, QLocalSocket*
     HandleMessage(ui::msg::kCopyData, 0, reinterpret_cast<LPARAM>(&data));
     return;
   }
-  const unsigned id = platform::RegisteredMessages::Register(message.name.toStdString());
+  // Only names this program registered mean anything here.
+  const unsigned id = platform::RegisteredMessages::Find(message.name.toStdString());
+  if (id == 0) return;
   if (id == m_peerMessages[3]) {
     // 18: the device report goes back to the peer that asked.
     if (from && from->state() == QLocalSocket::ConnectedState) {

@@ -16,6 +16,12 @@ Options Options::Parse(const std::vector<std::string>& args) {
       o.simulate = true;
       o.simulateFile = a.substr(11);
       if (o.simulateFile.empty()) o.error = "--simulate= needs a file name";
+    } else if (a.rfind("--simulate-devices=", 0) == 0) {
+      o.simulate = true;
+      o.simulateDevices = a.substr(19);
+    } else if (a == "--emu") {
+      for (++i; i < args.size(); ++i) o.emulatorCommand += (o.emulatorCommand.empty() ? "" : " ") + args[i];
+      if (o.emulatorCommand.empty()) o.error = "--emu needs a command";
     } else if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0) {
       ++i;  // Qt's own options and their values
     } else {
@@ -33,6 +39,12 @@ std::string Options::Usage(const std::string& program) {
          "  --simulate          run on the built-in device emulator instead of real devices\n"
          "  --simulate=FILE     as --simulate, loading the emulated devices' state from FILE\n"
          "                      at start and saving it there at exit\n"
+         "  --simulate-devices=LIST\n"
+         "                      as --simulate, with these emulated ports plugged at start (comma-separated:\n"
+         "                      keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset)\n"
+         "  --emu COMMAND...    send a command to the emulator of the running instance and print its\n"
+         "                      answer (plug PORT, unplug PORT, wireless keyboard|mouse on|off, press N,\n"
+         "                      release N, notify DEVICE CODE, fault PORT KIND [COUNT], ...)\n"
          "  --version           print the version and exit\n"
          "  --help              print this help and exit\n\n"
          "Only one instance runs per user: starting it again brings the running window forward.\n";

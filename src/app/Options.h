@@ -11,6 +11,8 @@ struct Options {
   bool version = false;
   bool simulate = false;
   std::string simulateFile;  // emulator state loaded at start and saved at exit
+  std::string simulateDevices;  // comma-separated emulator ports plugged at start; empty: the default set
+  std::string emulatorCommand;  // --emu: a command for the running instance's emulator
   std::string error;         // set when the command line is not understood
 
   static Options Parse(const std::vector<std::string>& args);

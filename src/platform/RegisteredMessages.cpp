@@ -23,6 +23,12 @@ unsigned RegisteredMessages::Register(const std::string& name) {
   return id;
 }
 
+unsigned RegisteredMessages::Find(const std::string& name) {
+  std::lock_guard lock(g_mutex);
+  auto it = Table().find(name);
+  return it == Table().end() ? 0 : it->second;
+}
+
 std::string RegisteredMessages::NameOf(unsigned id) {
   std::lock_guard lock(g_mutex);
   for (const auto& [name, value] : Table())

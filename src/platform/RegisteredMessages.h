@@ -8,6 +8,8 @@ namespace platform {
 class RegisteredMessages {
  public:
   static unsigned Register(const std::string& name);
+  // The id of a name registered before, 0 when it never was.
+  static unsigned Find(const std::string& name);
   // The name of a registered id, empty when unknown.
   static std::string NameOf(unsigned id);
 };

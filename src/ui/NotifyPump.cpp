@@ -56,7 +56,8 @@ void NotifyPump::AttachOne(QWidget* w) {
     QObject::connect(slider, &QAbstractSlider::sliderReleased, slider,
                      [slider] { SendNotify(slider, notify::kValueChanged, slider->value()); });
     QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [slider](int action) {
-      if (action == QAbstractSlider::SliderMove || slider->isSliderDown()) return;
+      // A drag reports on release; a move without the handle held (the wheel) reports now.
+      if (slider->isSliderDown()) return;
       // The value changes after this signal; report it once it has.
       QPointer<QAbstractSlider> s(slider);
       QTimer::singleShot(0, slider, [s] {

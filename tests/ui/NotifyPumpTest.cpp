@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include "TestWnd.h"
 #include "ui/NotifyRouter.h"
@@ -76,6 +77,13 @@ const PumpCase kPumpCases[] = {
     // A step reports the value after the step, not before.
     {"SliderKeyStep", [](TestWnd& w) { Key(Slider(w), Qt::Key_Right); }, {{"valuechanged", "slider", 11}}},
     {"SliderPageStep", [](TestWnd& w) { Key(Slider(w), Qt::Key_PageUp); }, {{"valuechanged", "slider", 20}}},
+    {"SliderWheel",
+     [](TestWnd& w) {
+       QWheelEvent wheel(QPointF(5, 5), Slider(w)->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+       QApplication::sendEvent(Slider(w), &wheel);
+     },
+     {{"valuechanged", "slider", 13}}},
     {"SliderSetByCode", [](TestWnd& w) { Slider(w)->setValue(70); }, {}},
     {"ComboChoice",
      [](TestWnd& w) { Key(w.FindControl<QComboBox>("combo"), Qt::Key_Down); },

@@ -19,6 +19,10 @@ Options Options::Parse(const std::vector<std::string>& args) {
     } else if (a.rfind("--simulate-devices=", 0) == 0) {
       o.simulate = true;
       o.simulateDevices = a.substr(19);
+    } else if (a.rfind("--simulate-trace=", 0) == 0) {
+      o.simulate = true;
+      o.simulateTrace = a.substr(17);
+      if (o.simulateTrace.empty()) o.error = "--simulate-trace= needs a file name";
     } else if (a == "--emu") {
       for (++i; i < args.size(); ++i) o.emulatorCommand += (o.emulatorCommand.empty() ? "" : " ") + args[i];
       if (o.emulatorCommand.empty()) o.error = "--emu needs a command";
@@ -42,6 +46,8 @@ std::string Options::Usage(const std::string& program) {
          "  --simulate-devices=LIST\n"
          "                      as --simulate, with these emulated ports plugged at start (comma-separated:\n"
          "                      keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset)\n"
+         "  --simulate-trace=FILE\n"
+         "                      as --simulate, appending every emulated report to FILE, one line each\n"
          "  --emu COMMAND...    send a command to the emulator of the running instance and print its\n"
          "                      answer (plug PORT, unplug PORT, wireless keyboard|mouse on|off, press N,\n"
          "                      release N, notify DEVICE CODE, fault PORT KIND [COUNT], ...)\n"

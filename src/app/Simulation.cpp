@@ -47,6 +47,12 @@ bool Simulation::Start(const Options& options, std::string* error) {
     }
     for (emu::Port p : ports) m_emulator->Plug(p);
   }
+  if (!options.simulateTrace.empty() && !m_emulator->SetTraceFile(options.simulateTrace)) {
+    *error = "cannot write the emulator trace to " + options.simulateTrace;
+    m_stateFile.clear();
+    m_emulator.reset();
+    return false;
+  }
   platform::hid::SetBackend(m_emulator->MakeBackend());
   return true;
 }

@@ -36,8 +36,10 @@ bool CMsgProgressWnd::PostDone() { return ui::Messenger::Post(Handle(), ui::msg:
 void CMsgProgressWnd::SetTitle(const QString& title, bool isKey) {
   if (title.isEmpty()) return;
   QWidget* label = FindControl("MessageTitle");
-  if (isKey) ui::ResourceManager::Instance().SetControlTextId(label, title);
-  else ui::ResourceManager::Instance().SetControlText(label, title);
+  if (isKey)
+    ui::ResourceManager::Instance().SetControlTextId(label, title);
+  else
+    ui::ResourceManager::Instance().SetControlText(label, title);
 }
 
 void CMsgProgressWnd::SetButtonMode(int mode) {
@@ -88,8 +90,7 @@ bool CMsgProgressWnd::HandleNotify(ui::Notify& msg) {
   return ui::WindowImplBase::HandleNotify(msg);
 }
 
-ui::LRESULT CMsgProgressWnd::HandleCustomMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam,
-                                                 bool& handled) {
+ui::LRESULT CMsgProgressWnd::HandleCustomMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam, bool& handled) {
   if (msg == ui::msg::kProgress) {
     handled = true;
     if (wParam == kProgressPercent) {

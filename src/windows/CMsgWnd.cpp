@@ -56,8 +56,10 @@ void CMsgWnd::SetTitle(const QString& title) {
 void CMsgWnd::SetText(const QString& text, bool isKey) {
   if (text.isEmpty()) return;
   QWidget* label = FindControl("MessageText");
-  if (isKey) ui::ResourceManager::Instance().SetControlTextId(label, text);
-  else ui::ResourceManager::Instance().SetControlText(label, text);
+  if (isKey)
+    ui::ResourceManager::Instance().SetControlTextId(label, text);
+  else
+    ui::ResourceManager::Instance().SetControlText(label, text);
 }
 
 void CMsgWnd::SetButtonMode(int mode) {
@@ -65,8 +67,7 @@ void CMsgWnd::SetButtonMode(int mode) {
   if (QWidget* cancel = FindControl("cancel_btn")) cancel->setVisible(mode == kButtonConfirmCancel);
 }
 
-int CMsgWnd::Ask(QWidget* parent, const QString& title, const QString& text, int dpi, bool textIsKey,
-                 int buttonMode) {
+int CMsgWnd::Ask(QWidget* parent, const QString& title, const QString& text, int dpi, bool textIsKey, int buttonMode) {
   auto* wnd = new CMsgWnd(parent);
   QString why;
   if (!wnd->Create(parent, "msgwnd", &why)) {

@@ -148,11 +148,10 @@ struct FontRow {
   bool underline;
   bool bold;
 };
-constexpr FontRow kFonts[] = {{0, 15, false, false}, {1, 14, true, false},  {2, 18, false, false},
-                              {3, 30, false, false}, {4, 16, false, false}, {5, 20, false, false},
-                              {6, 22, false, false}, {7, 14, false, false}, {8, 12, false, false},
-                              {9, 11, false, false}, {10, 10, false, false}, {11, 28, false, false},
-                              {50, 18, false, true}};
+constexpr FontRow kFonts[] = {
+    {0, 15, false, false},  {1, 14, true, false},   {2, 18, false, false}, {3, 30, false, false}, {4, 16, false, false},
+    {5, 20, false, false},  {6, 22, false, false},  {7, 14, false, false}, {8, 12, false, false}, {9, 11, false, false},
+    {10, 10, false, false}, {11, 28, false, false}, {50, 18, false, true}};
 
 TEST_F(PaintManagerTest, FontTableScalesWithTheDpi) {
   pm().RemoveAllFonts();

@@ -139,8 +139,8 @@ QPushButton* Button(CMsgProgressWnd* w, const char* name) { return w->FindContro
 
 const EndCase kEndCases[] = {
     {"Done", [](CMsgProgressWnd*) { CMsgProgressWnd::PostDone(); }, false},
-    {"CloseMessage",
-     [](CMsgProgressWnd*) { ui::Messenger::Post(CMsgProgressWnd::Handle(), ui::msg::kClose, 0, 0); }, false},
+    {"CloseMessage", [](CMsgProgressWnd*) { ui::Messenger::Post(CMsgProgressWnd::Handle(), ui::msg::kClose, 0, 0); },
+     false},
     {"ConfirmButton", [](CMsgProgressWnd* w) { Button(w, "confirm_btn")->click(); }, true},
     {"CancelButton", [](CMsgProgressWnd* w) { Button(w, "cancel_btn")->click(); }, false},
     {"CloseButton", [](CMsgProgressWnd* w) { Button(w, "closebtn")->click(); }, false},

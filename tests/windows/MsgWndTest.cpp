@@ -72,8 +72,7 @@ TEST_P(AnswerHookTest, AnswerBecomesTheResult) {
   EXPECT_EQ(CMsgWnd::OpenCount(), 0u);
   EXPECT_EQ(OpenMsgWnd(), nullptr);
 }
-INSTANTIATE_TEST_SUITE_P(Answers, AnswerHookTest,
-                         ::testing::Values(std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}));
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerHookTest, ::testing::Values(std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 0}));
 
 struct ContentCase {
   const char* name;

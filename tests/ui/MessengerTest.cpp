@@ -53,6 +53,8 @@ TEST_F(MessengerTest, AWorkerSendGivesUpWhenItsStopEventIsSet) {
     return ui::Messenger::Send(hwnd, kAsk, 1, 0, &stop);
   });
   ASSERT_TRUE(sending.Wait(5000));
+  // Let the worker settle into its wait.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // The UI thread now stops the worker and waits for it without running its
   // event loop, as a window does when it stops its threads.
   stop.Set();
@@ -71,6 +73,7 @@ TEST_F(MessengerTest, SendToAWindowThatGoesAwayReturnsZero) {
     return ui::Messenger::Send(hwnd, kAsk, 3);
   });
   ASSERT_TRUE(sending.Wait(5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   w.reset();
   ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(result.get(), 0);

@@ -102,8 +102,7 @@ LedColor StepFlash(EffectState& state, const EffectParams& params, uint32_t nowM
   return Flash(state, params, nowMs, leds, false);
 }
 
-LedColor StepFlashFourColors(EffectState& state, const EffectParams& params, uint32_t nowMs,
-                             std::span<LedColor> leds) {
+LedColor StepFlashFourColors(EffectState& state, const EffectParams& params, uint32_t nowMs, std::span<LedColor> leds) {
   return Flash(state, params, nowMs, leds, true);
 }
 
@@ -112,13 +111,20 @@ LedColor StepOff(std::span<LedColor> leds) { return Fill(leds, LedColor{}); }
 LedColor RunStep(SoftwareStep step, EffectState& state, const EffectParams& params, uint32_t nowMs,
                  std::span<LedColor> leds) {
   switch (step) {
-    case SoftwareStep::Breathing: return StepBreathing(state, params, leds);
-    case SoftwareStep::BreathingFourColors: return StepBreathingFourColors(state, params, leds);
-    case SoftwareStep::Static: return StepStatic(params, leds);
-    case SoftwareStep::Spectrum: return StepSpectrum(state, params, leds);
-    case SoftwareStep::Flash: return StepFlash(state, params, nowMs, leds);
-    case SoftwareStep::FlashFourColors: return StepFlashFourColors(state, params, nowMs, leds);
-    case SoftwareStep::Off: return StepOff(leds);
+    case SoftwareStep::Breathing:
+      return StepBreathing(state, params, leds);
+    case SoftwareStep::BreathingFourColors:
+      return StepBreathingFourColors(state, params, leds);
+    case SoftwareStep::Static:
+      return StepStatic(params, leds);
+    case SoftwareStep::Spectrum:
+      return StepSpectrum(state, params, leds);
+    case SoftwareStep::Flash:
+      return StepFlash(state, params, nowMs, leds);
+    case SoftwareStep::FlashFourColors:
+      return StepFlashFourColors(state, params, nowMs, leds);
+    case SoftwareStep::Off:
+      return StepOff(leds);
   }
   return StepOff(leds);
 }

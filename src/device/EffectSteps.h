@@ -43,8 +43,7 @@ LedColor StepBreathingFourColors(EffectState& state, const EffectParams& params,
 LedColor StepStatic(const EffectParams& params, std::span<LedColor> leds);
 LedColor StepSpectrum(EffectState& state, const EffectParams& params, std::span<LedColor> leds);
 LedColor StepFlash(EffectState& state, const EffectParams& params, uint32_t nowMs, std::span<LedColor> leds);
-LedColor StepFlashFourColors(EffectState& state, const EffectParams& params, uint32_t nowMs,
-                             std::span<LedColor> leds);
+LedColor StepFlashFourColors(EffectState& state, const EffectParams& params, uint32_t nowMs, std::span<LedColor> leds);
 LedColor StepOff(std::span<LedColor> leds);
 
 // The seven steps by name, for the devices' effect-index tables.

@@ -78,7 +78,9 @@ constexpr uint8_t BrightnessLevel(int light) {
 }
 
 // Speeds above 5 are the fastest.
-constexpr int FlashPeriod(int speed) { return kFlashPeriods[static_cast<size_t>(speed < 0 ? 0 : speed > 5 ? 5 : speed)]; }
+constexpr int FlashPeriod(int speed) {
+  return kFlashPeriods[static_cast<size_t>(speed < 0 ? 0 : speed > 5 ? 5 : speed)];
+}
 
 constexpr uint32_t FlashPeriodMs(int speed) { return static_cast<uint32_t>(FlashPeriod(speed)) * kFlashPeriodUnitMs; }
 

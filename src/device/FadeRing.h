@@ -9,7 +9,7 @@ namespace device {
 
 class FadeRing {
  public:
-  static constexpr int kFadeCount = 170;      // one per key index
+  static constexpr int kFadeCount = 170;  // one per key index
   static constexpr int kRingSize = 23;
   static constexpr int kMarkedPositions = 9;  // ring positions the base `MarkFade` reads
   static constexpr int kFinerFadeMode = 21;   // music rhythm fades in finer steps

@@ -41,17 +41,10 @@ constexpr LedColor UnpackLedEntry(uint32_t v) {
           static_cast<uint8_t>(v >> 24)};
 }
 
-// An index outside the list is ignored.
-inline bool SetLedEntry(LedColorList& list, int index, uint32_t packed) {
-  if (index < 0 || static_cast<size_t>(index) >= list.size()) return false;
-  list[static_cast<size_t>(index)] = UnpackLedEntry(packed);
-  return true;
-}
+// An index outside the list is ignored (false).
+bool SetLedEntry(LedColorList& list, int index, uint32_t packed);
 
 // An index outside the list gives 0.
-inline uint32_t GetLedEntry(const LedColorList& list, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= list.size()) return 0;
-  return PackLedEntry(list[static_cast<size_t>(index)]);
-}
+uint32_t GetLedEntry(const LedColorList& list, int index);
 
 }  // namespace device

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "device/CComboEditContainerElementUI.h"
+#include "device/CDeviceOptionUI.h"
+#include "device/CMpDevicePowerUI.h"
+#include "device/CQuorantUSBDevice.h"
+#include "devices/CQuorantHS6533Device.h"
+#include "devices/CQuorantMousePadDevice.h"
 #include "ui/ControlFactory.h"
 
 namespace app {
@@ -21,7 +27,19 @@ struct Registration {
   QWidget* (*create)();
 };
 
-const std::vector<Registration> kControls = {};
+template <typename T>
+QWidget* Make() {
+  return new T();
+}
+
+const std::vector<Registration> kControls = {
+    {"CDeviceOptionUI", &Make<device::CDeviceOptionUI>},
+    {"CMpDevicePowerUI", &Make<device::CMpDevicePowerUI>},
+    {"CComboEditContainerElementUI", &Make<device::CComboEditContainerElementUI>},
+    {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
+    {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
+    {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},
+};
 }  // namespace
 
 void RegisterControls() {

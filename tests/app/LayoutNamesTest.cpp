@@ -29,6 +29,15 @@ const LayoutNames kLookups[] = {
     {"MsgProgressWnd.xml",
      {"MessageTitle", "confirm_btn", "cancel_btn", "sep_btn", "clean_edit", "updating_status_progress",
       "updating_status_value", "closebtn"}},
+    {"XML\\DeviceXml\\keyboarddevice.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
+    {"XML\\DeviceXml\\mousedevice.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
+    {"XML\\DeviceXml\\mousepaddevice.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
+    {"XML\\DeviceXml\\hs6533device.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
+    {"XML\\CustomControlXML\\DeviceOption.xml", {"device_select", "synchro_device_select", "device_select_name"}},
+    {"XML\\CustomControlXML\\MpDevicePower.xml",
+     {"device_power_value", "device_wuxian_logo", "device_Power_progress", "device_power_status", "device_phone_type",
+      "device_power_Layout"}},
+    {"XML\\CustomControlXML\\ComboEditElementItem.xml", {"text1", "text2", "delay_edit"}},
 };
 
 class Layouts : public ::testing::Test {

@@ -1,0 +1,284 @@
+#pragma once
+// The device base object: one long-lived object per physical device that is
+// at once its settings page, the owner of its command and consumer links and
+// the holder of its lighting state. The main window and the editors reach a
+// device only through the virtual operations below.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device/CommandLink.h"
+#include "device/EffectSteps.h"
+#include "device/FadeRing.h"
+#include "device/InterfaceTable.h"
+#include "device/LedColor.h"
+#include "device/LightInfo.h"
+#include "platform/WorkerThread.h"
+#include "ui/Notify.h"
+#include "ui/NotifyRouter.h"
+#include "ui/WindowHandle.h"
+
+class QStackedWidget;
+
+namespace ui {
+class PaintManager;
+}
+
+namespace device {
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+
+class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::NotifyRouter {
+  Q_OBJECT
+ public:
+  static constexpr int kLedRecordSize = 14;
+  static constexpr int kInitialFunctionTab = 1;
+  // Device notification asking for a reload.
+  static constexpr uint16_t kReloadNotification = 1025;
+  // Main-window message carrying status byte 4 in wParam.
+  static constexpr unsigned kPowerStatusMessage = 3329;
+
+  using LedRecord = std::array<uint8_t, kLedRecordSize>;
+
+  explicit CQuorantUSBDevice(QWidget* parent = nullptr);
+  ~CQuorantUSBDevice() override;
+
+  // The class name the layouts know the object by.
+  virtual QString GetClass() const { return QStringLiteral("QuorantUSBDevice"); }
+
+  // Notifications of the paint manager: handled only when the sender sits in
+  // this page, then routed to HandleNotify.
+  void Notify(ui::Notify& msg) override;
+  // Registers the object as a listener of its paint manager (page build).
+  void ListenToPaintManager();
+
+  // identity
+  void AttachIdentity(const InterfaceRecord& record);
+  const InterfaceRecord& GetIdentity() const { return m_identity; }
+  int GetDeviceType() const { return m_type; }
+  int GetRole() const { return m_role; }
+
+  // links
+  CommandLink& GetCommandLink() { return m_commandLink; }
+  CommandLink& GetConsumerLink() { return m_consumerLink; }
+  bool IsReceiver() const { return m_receiver; }
+  void SetReceiver(bool receiver) { m_receiver = receiver; }
+  // Serialises reopening the channels with the device's own threads.
+  std::mutex& Lock() { return m_lock; }
+  std::mutex& LightLock() { return m_lightLock; }
+
+  // page links
+  void SetListItem(CDeviceOptionUI* item);
+  CDeviceOptionUI* GetListItem() const;
+  void SetPowerWidget(CMpDevicePowerUI* power);
+  CMpDevicePowerUI* GetPowerWidget() const;
+  void SetMainWindow(ui::HWND window) { m_mainWindow = window; }
+  ui::HWND GetMainWindow() const { return m_mainWindow; }
+  void SetPaintManager(ui::PaintManager* pm);
+  // The manager given, else the one of the window the page sits in.
+  ui::PaintManager* GetPaintManager() const;
+  void SetPageLayoutName(const QString& name) { m_pageLayoutName = name; }
+  QString GetPageLayoutName() const { return m_pageLayoutName; }
+  // Children looked up on first use; null when the page has none.
+  QWidget* GetSelectPanel();
+  QWidget* GetLightControl();
+  QStackedWidget* GetFunctionSwitch();
+  QStackedWidget* GetKeyFunctionSwitch();
+
+  // names
+  void SetActiveProfileId(const QString& id) { m_activeProfileId = id; }
+  QString GetActiveProfileId() const { return m_activeProfileId; }
+  void SetCurrentProfileName(const QString& name) { m_profileName = name; }
+  QString GetCurrentProfileName() const { return m_profileName; }
+  void SetLightName(const QString& name) { m_lightName = name; }
+  QString GetLightName() const { return m_lightName; }
+  void SetKindText(const QString& text) { m_kindText = text; }
+  QString GetKindText() const { return m_kindText; }
+
+  // kind data
+  void SetKindIndex(int index) { m_kindIndex = index; }
+  int GetKindIndex() const { return m_kindIndex; }
+  void SetWirelessCapable(bool capable);
+  bool IsWirelessCapable() const { return m_wirelessCapable; }
+  // Kept only by wireless-capable kinds.
+  void SetWindowHidden(bool hidden);
+  bool IsWindowHidden() const { return m_windowHidden; }
+
+  // sizes: resizing clears the per-key lists and the per-LED records
+  void SetKeyCount(int count);
+  int GetKeyCount() const { return m_keyCount; }
+  void SetLedCount(int count);
+  int GetLedCount() const { return m_ledCount; }
+
+  // per-key state
+  const std::vector<QPointer<QWidget>>& GetKeyButtons() const { return m_keyButtons; }
+  const std::vector<QPointer<QWidget>>& GetLedViews() const { return m_ledViews; }
+  LedColorList& GetLedColors() { return m_ledColors; }
+  std::vector<LedRecord>& GetLedRecords() { return m_ledRecords; }
+  // Packed entry: byte 0 red, 1 green, 2 blue, 3 brightness. Out of range: ignored, 0.
+  void SetLedEntry(int index, uint32_t packed);
+  uint32_t GetLedEntry(int index) const;
+
+  // lighting flags
+  // Switching it on sends "resume lighting control" to a keyboard, every time.
+  void SetLightsControlled(bool controlled);
+  bool IsLightsControlled() const { return m_lightsControlled; }
+  void SetWindowActive(bool active) { m_windowActive = active; }
+  bool IsWindowActive() const { return m_windowActive; }
+  EffectState& GetEffectState() { return m_effectState; }
+  EffectParams GetEffectParams() const;
+  FadeRing& GetFadeRing() { return m_fadeRing; }
+
+  int GetSelectedKey() const { return m_selectedKey; }
+
+  // The device information block as last read (command 0x03).
+  static constexpr int kDeviceInfoLength = CommandLink::kDeviceInfoLength;
+  const std::array<uint8_t, kDeviceInfoLength>& GetDeviceInformation() const { return m_deviceInfo; }
+
+  // Profile folders; the user folder is created when missing.
+  QString GetProfileFolder() const;      // user data folder + kind text + "/"
+  QString GetDefaultDataFolder() const;  // the shipped "DefaultData/"
+  QString GetDefaultProfilePath() const; // default-data folder + kind text + ".Json"
+
+  // ---- virtual operations ----
+  // Collects the "DeviceKeyButton" children of the "SelectPanel" named
+  // "key_"N and "light_"N; with no active profile it empties the lists.
+  virtual void BuildPage();
+  virtual void ApplyLightSettings() {}
+  // The software effect steps over the LED colour list.
+  virtual void StepBreathing();
+  virtual void StepBreathingFourColors();
+  virtual void StepStatic();
+  virtual void StepSpectrum();
+  virtual void StepFlash();
+  virtual void StepFlashFourColors();
+  virtual void StepOff();
+  // Hands every visible LED view its colour; nothing while the lights are not controlled.
+  virtual void ShowLedFrame();
+  virtual void SendLedFrame() {}
+  virtual void Connect() {}
+  virtual void Reload() {}
+  virtual void ReadStatus() {}
+  virtual bool IsReceiverLinked() { return true; }
+  virtual int LoadProfileIntoPage(int flag);
+  virtual void RefreshPage(int /*flag*/) {}
+  virtual void RefreshKeyList() {}
+  virtual void ResetToDefaultProfile() {}
+  virtual std::vector<int> ListMacros() { return {}; }
+  virtual int UploadKeyTable(int /*bank*/) { return 0; }
+  virtual int UploadCurrentKeys(int /*bank*/) { return 0; }
+  virtual int UploadMacros(const std::vector<int>& /*macros*/) { return 0; }
+  virtual int UploadSettings(int /*profile*/, int /*byte0*/) { return 0; }
+  virtual void LoadLists() {}
+  virtual void SetKeyNames(const std::map<int, QString>& names) { m_keyNames = names; }
+  const std::map<int, QString>& GetKeyNames() const { return m_keyNames; }
+  virtual void FadeStep(int key, int mode);
+  virtual void MarkFade();
+  virtual void RotateRing(bool direction);
+  virtual void ClearFade();
+  virtual void SelectFunctionTab(int n);
+  virtual int GetFunctionTab() const { return m_functionTab; }
+  virtual void LoadProfile() {}
+  virtual QString GetProfileName() const { return {}; }
+  virtual void SaveProfile() {}
+  virtual void SetKindNumber(int n) { m_kindNumber = n; }
+  virtual int GetKindNumber() const { return m_kindNumber; }
+  virtual void SetLightEffect(const LightInfo& info) { m_lightInfo = info; }
+  virtual LightInfo GetLightInfo() const { return m_lightInfo; }
+  virtual void SetAudioLightSettings(const AudioLightInfo& info);
+  virtual AudioLightInfo GetAudioLightSettings();
+  virtual void SelectKey(int index) { m_selectedKey = index; }
+  virtual void OnMusicLevels(const int* /*levels*/, int /*count*/) {}
+  virtual void OnExternalValues(const uint32_t* /*values*/, int /*count*/) {}
+  // Only the mouse keeps the ninth number of the kind table.
+  virtual void SetMouseNumber(int /*n*/) {}
+
+  // Consumer readers (cable or receiver channel of the consumer link, read
+  // only). A reader thread turns device notifications into OnDeviceNotification.
+  virtual bool OpenConsumerReader(bool receiver, const std::string& path);
+  virtual void CloseConsumerReader(bool receiver);
+  virtual bool IsConsumerReaderOpen(bool receiver) const;
+
+ protected:
+  // True only when the link is opened, the device talks through its
+  // receiver and the receiver reaches the device.
+  bool ReceiverLinkCheck();
+  // A device notification code, on the UI thread. The base answers the
+  // reload request by arming the list item's reload timer.
+  virtual void OnDeviceNotification(uint16_t code);
+  // Delay of the reload timer after a reload request.
+  virtual int ReloadDelayMs() const { return 50; }
+  // Reader threads are started only by kinds that read notifications.
+  virtual bool ReadsNotifications() const { return true; }
+  // How long a stop waits for a reader.
+  virtual int ReaderStopMs() const { return 500; }
+
+  QWidget* FindChildControl(const QString& name) const;
+  // Reads the information block when the link is opened; the result code of the read.
+  int ReadDeviceInformationBlock();
+
+ private:
+  void ReaderBody(bool receiver, const platform::ThreadParam& param);
+
+  ui::HWND m_mainWindow = 0;
+  QPointer<ui::PaintManager> m_paintManager;
+  bool m_listening = false;
+  QString m_pageLayoutName;
+  QPointer<CDeviceOptionUI> m_listItem;
+  QPointer<CMpDevicePowerUI> m_powerWidget;
+  QPointer<QWidget> m_selectPanel;
+  QPointer<QWidget> m_lightControl;
+  QPointer<QStackedWidget> m_functionSwitch;
+  QPointer<QStackedWidget> m_keyFunctionSwitch;
+
+  QString m_activeProfileId;
+  QString m_profileName;
+  QString m_lightName = QStringLiteral("tavir_light");
+  QString m_kindText;
+
+  CommandLink m_commandLink;
+  CommandLink m_consumerLink;
+  std::atomic<bool> m_receiver{false};
+  std::mutex m_lock;
+  std::mutex m_lightLock;
+
+  InterfaceRecord m_identity;
+  int m_type = 0;
+  int m_role = 0;
+  int m_kindIndex = -1;
+  int m_kindNumber = 0;
+  bool m_wirelessCapable = false;
+  std::atomic<bool> m_windowHidden{false};
+
+  int m_keyCount = 0;
+  int m_ledCount = 0;
+  std::vector<QPointer<QWidget>> m_keyButtons;
+  std::vector<QPointer<QWidget>> m_ledViews;
+  LedColorList m_ledColors;
+  std::vector<LedRecord> m_ledRecords;
+  std::map<int, QString> m_keyNames;
+
+  // Written by the UI thread, read by the device's threads.
+  std::atomic<bool> m_lightsControlled{true};
+  std::atomic<bool> m_windowActive{true};
+  LightInfo m_lightInfo;
+  AudioLightInfo m_audioLight;
+  EffectState m_effectState;
+  FadeRing m_fadeRing;
+
+  int m_selectedKey = -1;
+  std::array<uint8_t, kDeviceInfoLength> m_deviceInfo{};
+  int m_functionTab = kInitialFunctionTab;
+
+  platform::WorkerThread m_readers[2];
+};
+
+}  // namespace device

@@ -28,6 +28,12 @@ function(corvane_test name)
   target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              CORVANE_BIN_DIR="${CORVANE_BIN_DIR}")
   include(GoogleTest)
+  # One label per program ("unit", or "tsan" for the unit tests that also run
+  # under ThreadSanitizer): a list would not survive the discovery script.
+  set(label unit)
+  if(ARG_LABELS)
+    set(label ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "unit;${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

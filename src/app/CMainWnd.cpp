@@ -13,7 +13,10 @@
 #include <cstdio>
 
 #include "app/Debug.h"
+#include "app/PageControls.h"
 #include "app/PeerReport.h"
+#include "device/CQuorantUSBDevice.h"
+#include "windows/CMsgWnd.h"
 #include "platform/LogWriter.h"
 #include "platform/PeerBus.h"
 #include "platform/Product.h"
@@ -59,7 +62,11 @@ CMainWnd::CMainWnd() {
   for (int i = 0; i < 14; ++i) m_hookMessages[i] = platform::RegisteredMessages::Register(platform::kHookMessageNames[i]);
 }
 
-CMainWnd::~CMainWnd() { StopWorkers(); }
+CMainWnd::~CMainWnd() {
+  StopWorkers();
+  // The resource manager outlives this window; it must not ask it for texts any more.
+  ui::ResourceManager::Instance().SetTextQueryInterface(nullptr);
+}
 
 void CMainWnd::InitWindow() {
   qCDebug(lcApp) << "InitWindow";
@@ -80,10 +87,7 @@ void CMainWnd::InitWindow() {
   }
 }
 
-QWidget* CMainWnd::CreateControl(const QString& tag, QWidget* parent) {
-  // Device pages and editors register their layout tags here as they arrive.
-  return nullptr;
-}
+QWidget* CMainWnd::CreateControl(const QString& tag, QWidget* parent) { return CreatePageControl(tag, parent); }
 
 QString CMainWnd::QueryControlText(const QString&, const QString&) { return {}; }
 
@@ -180,7 +184,7 @@ void CMainWnd::SetLightsControlled(bool controlled) {
   if (auto* b = qobject_cast<QAbstractButton*>(m_controlLightStatus))
     b->setText(controlled ? QStringLiteral("控制灯光") : QStringLiteral("不控制灯光"));
   if (m_controlLightStatus) m_controlLightStatus->setProperty("checked_state", controlled);
-  // Devices take the flag once they exist.
+  ForEachDevice([controlled](device::CQuorantUSBDevice* d) { d->SetLightsControlled(controlled); });
 }
 
 void CMainWnd::OnCaptionButton(ui::Notify& msg, int) {
@@ -224,17 +228,16 @@ void CMainWnd::OnWindowInit() {
     m_screenWidth = s->geometry().width();
     m_screenHeight = s->geometry().height();
   }
+  InitDeviceState();
   hide();
-  // Worker slots are ready; discovery and synchronised lighting start in them.
+  // The window shows itself when discovery has finished its first pass.
+  StartDiscovery();
   SetTimer(kTimerStartup, 100);
   m_firstShow = true;
-  // Until device discovery runs, its first pass is over at once.
-  QTimer::singleShot(0, this, [this] { OnFirstPassDone(); });
 }
 
 void CMainWnd::OnFirstPassDone() {
   if (IsDestroyed()) return;
-  RestoreAndRaise();
   // The start-up benchmark asks the program to report once it shows and to end.
   if (qEnvironmentVariableIsSet("CORVANE_STARTUP_PROBE")) {
     QTimer::singleShot(0, this, [this] {
@@ -295,14 +298,29 @@ void CMainWnd::FitToMonitor() {
 }
 
 void CMainWnd::UpdateNoDeviceLink() {
-  if (m_noDeviceLink) m_noDeviceLink->setVisible(!AnyDeviceConnected());
-  if (!AnyDeviceConnected()) {
-    if (m_deviceSwitch && m_noDeviceLink) m_deviceSwitch->setCurrentWidget(m_noDeviceLink);
-    if (m_devicePowerSwitch) m_devicePowerSwitch->setCurrentIndex(0);
-  }
+  if (AnyDeviceConnected()) return;
+  // "No_device_Link" is the first tab of "device_switch".
+  if (m_deviceSwitch) m_deviceSwitch->setCurrentIndex(0);
+  if (m_devicePowerSwitch) m_devicePowerSwitch->setCurrentIndex(0);
+  CloseSecondaryWindows();
 }
 
-bool CMainWnd::AnyDeviceConnected() const { return false; }
+void CMainWnd::SetWindowHiddenFlags(bool hidden) {
+  for (int kind : {0, 1})
+    for (device::CQuorantUSBDevice* d : m_devices[kind]) d->SetWindowHidden(hidden);
+}
+
+void CMainWnd::OnDeviceSelect(ui::Notify&, int) { OnDeviceSelectChanged(); }
+
+void CMainWnd::OnDeviceSelectPrevNext(ui::Notify& msg, int) {
+  MoveSelection(msg.senderName.compare("device_select_prev", Qt::CaseInsensitive) == 0 ? -1 : 1);
+}
+
+void CMainWnd::ShowPermissionHelp() {
+  if (m_permissionHelpShown) return;
+  m_permissionHelpShown = true;
+  CMsgWnd::Ask(this, QString(), "permission_help_text", 96, true, CMsgWnd::kButtonConfirm);
+}
 
 void CMainWnd::FlashTopmost() {
   // Bring the window above others without keeping it there.
@@ -312,6 +330,7 @@ void CMainWnd::FlashTopmost() {
 
 void CMainWnd::RestoreAndRaise() {
   UpdateNoDeviceLink();
+  SetWindowHiddenFlags(false);
   SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
   FlashTopmost();
 }
@@ -326,6 +345,7 @@ void CMainWnd::CloseToTray() {
   CloseSecondaryWindows();
   if (ui::TrayIcon::IsAvailable()) {
     hide();
+    SetWindowHiddenFlags(true);
   } else {
     // Without a notification area a hidden window could not be found again.
     SendMessage(ui::msg::kSysCommand, ui::msg::kScMinimize);
@@ -365,12 +385,14 @@ void CMainWnd::OnTrayMessage(LPARAM lParam) {
       CloseSecondaryWindows();
       if (isVisible() && !isMinimized()) {
         hide();
+        SetWindowHiddenFlags(true);
       } else {
         show();
         FitToMonitor();
         SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
         FlashTopmost();
         update();
+        SetWindowHiddenFlags(false);
       }
       break;
     case ui::msg::kRButtonUp:
@@ -455,6 +477,7 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
   switch (msg) {
     case ui::msg::kActivate:
       m_windowActive = wParam != 0;
+      ForEachDevice([this](device::CQuorantUSBDevice* d) { d->SetWindowActive(m_windowActive); });
       return 0;
     case ui::msg::kMouseHover:
       qCDebug(lcApp) << "鼠标移入";
@@ -472,8 +495,13 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
       handled = true;
       return 0;
     case ui::msg::kPowerBroadcast:
-      if (wParam == ui::msg::kPbtApmResumeAutomatic) m_awake = true;
-      else if (wParam == ui::msg::kPbtApmSuspend) m_awake = false;
+      if (wParam == ui::msg::kPbtApmResumeAutomatic) {
+        m_awake = true;
+        ForEachDevice([this](device::CQuorantUSBDevice* d) { d->SetLightsControlled(m_lightsControlled); });
+      } else if (wParam == ui::msg::kPbtApmSuspend) {
+        m_awake = false;
+        ForEachDevice([](device::CQuorantUSBDevice* d) { d->SetLightsControlled(false); });
+      }
       handled = true;
       return 0;
     default:
@@ -482,6 +510,10 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
   if (msg == m_instanceMessage) {
     qCDebug(lcApp) << "软件标示" << msg << wParam << lParam;
     RestoreAndRaise();
+    if (!m_firstPassSeen && wParam == 0 && lParam == 0) {
+      m_firstPassSeen = true;
+      OnFirstPassDone();
+    }
     handled = true;
     return 0;
   }
@@ -530,6 +562,22 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
       handled = true;
       return 0;
     }
+    case ui::msg::kInterfaceArrival:
+      OnInterfaceArrival(static_cast<int>(wParam));
+      handled = true;
+      return 0;
+    case ui::msg::kInterfaceRemoval:
+      OnInterfaceRemoval(static_cast<int>(wParam));
+      handled = true;
+      return 0;
+    case ui::msg::kShowDeviceItem:
+      OnShowDeviceItem(wParam, lParam);
+      handled = true;
+      return 0;
+    case kMsgPermissionDenied:
+      ShowPermissionHelp();
+      handled = true;
+      return 0;
     case ui::msg::kDpiNotice:
       qCDebug(lcApp) << "界面 DPI 1发生变化";
       handled = true;

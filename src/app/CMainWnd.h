@@ -4,10 +4,13 @@
 // window messages, peer messages and timers.
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/Language.h"
+#include "device/Discovery.h"
+#include "device/InterfaceTable.h"
 #include "app/NotifyRoute.h"
 #include "platform/WorkerThread.h"
 #include "ui/TrayIcon.h"
@@ -25,6 +28,12 @@ struct PeerMessage;
 namespace ui {
 class MenuWnd;
 }
+
+namespace device {
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+class CQuorantUSBDevice;
+}  // namespace device
 
 namespace app {
 
@@ -46,6 +55,9 @@ class CMainWnd : public ui::WindowImplBase {
   static constexpr int kTimerTrayMenu = 1032;
   static constexpr int kTimerProfile = 1055;
   static constexpr int kTimerGameEffect = 1066;
+
+  // Posted by discovery when a supported interface may not be opened by this user.
+  static constexpr unsigned kMsgPermissionDenied = 3400;
 
   CMainWnd();
   ~CMainWnd() override;
@@ -84,6 +96,13 @@ class CMainWnd : public ui::WindowImplBase {
   ui::TrayIcon& Tray() { return m_tray; }
   // Called when the first discovery pass has ended: the window comes forward.
   void OnFirstPassDone();
+
+  // Device state, for tests and tools.
+  const device::Discovery::Table& WorkingTable() const { return m_table; }
+  const std::vector<device::CDeviceOptionUI*>& ListItems() const { return m_items; }
+  device::CQuorantUSBDevice* SelectedDevice() const;
+  int SelectedItem() const { return m_selectedItem; }
+  void ForEachDevice(const std::function<void(device::CQuorantUSBDevice*)>& fn) const;
   static long ResidentKilobytes();
 
  signals:
@@ -106,6 +125,27 @@ class CMainWnd : public ui::WindowImplBase {
   void BroadcastPeer(int peer, qint64 wParam, qint64 lParam);
   void FlashTopmost();
   bool AnyDeviceConnected() const;
+  void SetWindowHiddenFlags(bool hidden);
+
+  // devices (MainWndDevices.cpp)
+  void InitDeviceState();
+  void StartDiscovery();
+  device::InterfaceRecord IdentityFor(int row) const;
+  int KindFor(const device::InterfaceRecord& identity) const;
+  device::CQuorantUSBDevice* FindDevice(int kind, const device::InterfaceRecord& identity) const;
+  device::CQuorantUSBDevice* BuildDevicePage(int commandRow);
+  int ItemPosition(const device::CDeviceOptionUI* item) const;
+  int VisibleItemCount() const;
+  void OnInterfaceArrival(int row);
+  void OnInterfaceRemoval(int row);
+  void SwitchConnection(device::CQuorantUSBDevice* d, int row, int partnerRow);
+  void CloseSettingsWindow();
+  void ShowListItem(int pos, bool visible, bool select);
+  void HideListItem(int pos);
+  void OnShowDeviceItem(ui::WPARAM pos, ui::LPARAM show);
+  void OnDeviceSelectChanged();
+  void MoveSelection(int step);
+  void ShowPermissionHelp();
 
   // click handlers
   void OnCloseBtn(ui::Notify& msg, int index);
@@ -113,10 +153,20 @@ class CMainWnd : public ui::WindowImplBase {
   void OnControlLightStatus(ui::Notify& msg, int index);
   void OnCaptionButton(ui::Notify& msg, int index);
   void OnColorSliderLabel(ui::Notify& msg, int index);
+  void OnDeviceSelect(ui::Notify& msg, int index);
+  void OnDeviceSelectPrevNext(ui::Notify& msg, int index);
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
 
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
+  device::Discovery::Table m_table;
+  std::unique_ptr<device::Discovery> m_discovery;
+  std::vector<device::CQuorantUSBDevice*> m_devices[4];
+  std::vector<device::CMpDevicePowerUI*> m_powerWidgets;
+  std::vector<device::CDeviceOptionUI*> m_items;
+  int m_selectedItem = -1;
+  bool m_firstPassSeen = false;
+  bool m_permissionHelpShown = false;
   ui::TrayIcon m_tray;
   QPointer<ui::MenuWnd> m_menu;
   platform::PeerBus* m_peerBus = nullptr;

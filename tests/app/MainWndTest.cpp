@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 
 #include "QtTestEnvironment.h"
 #include "app/CMainWnd.h"
@@ -58,8 +59,10 @@ TEST_F(MainWndTest, LayoutProvidesTheControlsTheWindowReliesOn) {
   EXPECT_EQ(m_wnd->FindControl("no_such_control"), nullptr);
 }
 
-TEST_F(MainWndTest, WindowInitShowsTheWindowAndAppliesTheLanguage) {
+TEST_F(MainWndTest, WindowShowsAfterTheFirstDiscoveryPassWithTheLanguageApplied) {
   EXPECT_TRUE(m_wnd->FirstShow());
+  // Discovery runs on its own thread; the window comes forward when its first pass ends.
+  for (int i = 0; i < 200 && !m_wnd->isVisible(); ++i) QTest::qWait(10);
   EXPECT_TRUE(m_wnd->isVisible());
   EXPECT_EQ(m_wnd->LanguageIndex(), 0);
   EXPECT_GT(m_wnd->ScreenWidth(), 0);

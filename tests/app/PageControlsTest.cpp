@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageControls,
                          [](const auto& info) { return std::string(info.param.tag); });
 
 TEST(PageControlTags, UnknownTagsYieldNothingAndTheElementIsKnown) {
+  // The element builds its content from the skin, which each test program finds itself.
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+  ASSERT_TRUE(rm.LoadResource("res.xml"));
   EXPECT_EQ(app::CreatePageControl("QWidget", nullptr), nullptr);
   EXPECT_EQ(app::CreatePageControl("QuorantUSBDevice", nullptr), nullptr);
   std::unique_ptr<QWidget> element(app::CreatePageControl("comboeditcontainerelement", nullptr));

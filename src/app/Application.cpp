@@ -59,6 +59,19 @@ int SendEmulatorCommand(const std::string& command) {
   return answer.wParam ? 0 : 1;
 }
 
+// --query: prints the running instance's state report.
+int QueryRunningInstance() {
+  platform::PeerMessage request;
+  request.name = CMainWnd::kQueryMessage;
+  platform::PeerMessage answer;
+  if (!platform::PeerBus::Request(request, &answer, 3000)) {
+    std::cerr << "corvane: no running instance answered\n";
+    return 1;
+  }
+  std::cout << answer.data.toStdString() << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
@@ -79,6 +92,7 @@ int RunApplication(int argc, char** argv) {
   }
 
   if (!options.emulatorCommand.empty()) return SendEmulatorCommand(options.emulatorCommand);
+  if (options.query) return QueryRunningInstance();
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(platform::kProductName);

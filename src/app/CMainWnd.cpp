@@ -102,6 +102,17 @@ void CMainWnd::OnPeerMessage(const platform::PeerMessage& message, QLocalSocket*
     HandleMessage(ui::msg::kCopyData, 0, reinterpret_cast<LPARAM>(&data));
     return;
   }
+  if (message.name == QLatin1String(kQueryMessage)) {
+    // A read-only report of what the window shows, for scripts and end-to-end tests.
+    if (from && from->state() == QLocalSocket::ConnectedState) {
+      platform::PeerMessage answer;
+      answer.name = kQueryMessage;
+      answer.wParam = 1;
+      answer.data = StateReport().toUtf8();
+      from->write(answer.Encode());
+    }
+    return;
+  }
   // Only names this program registered mean anything here.
   const unsigned id = platform::RegisteredMessages::Find(message.name.toStdString());
   if (id == 0) return;

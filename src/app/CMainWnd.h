@@ -56,6 +56,10 @@ class CMainWnd : public ui::WindowImplBase {
   static constexpr int kTimerProfile = 1055;
   static constexpr int kTimerGameEffect = 1066;
 
+  static constexpr const char* kQueryMessage = "corvane.query";
+  // What the window shows, one line per fact (the --query answer).
+  QString StateReport() const;
+
   // Posted by discovery when a supported interface may not be opened by this user.
   static constexpr unsigned kMsgPermissionDenied = 3400;
 

@@ -424,6 +424,28 @@ void CMainWnd::MoveSelection(int step) {
   }
 }
 
+QString CMainWnd::StateReport() const {
+  QStringList lines;
+  lines << QString("window visible=%1").arg(isVisible() ? 1 : 0);
+  const int page = m_deviceSwitch ? m_deviceSwitch->currentIndex() : -1;
+  lines << QString("nodevice=%1").arg(page == 0 ? 1 : 0);
+  lines << QString("device_switch=%1 power_switch=%2")
+               .arg(page)
+               .arg(m_devicePowerSwitch ? m_devicePowerSwitch->currentIndex() : -1);
+  for (CDeviceOptionUI* item : m_items) {
+    CQuorantUSBDevice* d = item->GetDevice();
+    auto& link = d->GetCommandLink();
+    lines << QString("item %1 visible=%2 selected=%3 opened=%4 receiver=%5 chunk=%6")
+                 .arg(d->GetKindText())
+                 .arg(item->IsItemVisible() ? 1 : 0)
+                 .arg(item->IsSelected() ? 1 : 0)
+                 .arg(link.IsOpened() ? 1 : 0)
+                 .arg(d->IsReceiver() ? 1 : 0)
+                 .arg(link.GetChunkSize());
+  }
+  return lines.join('\n');
+}
+
 void CMainWnd::ForEachDevice(const std::function<void(CQuorantUSBDevice*)>& fn) const {
   for (const auto& list : m_devices)
     for (CQuorantUSBDevice* d : list) fn(d);

@@ -23,6 +23,8 @@ Options Options::Parse(const std::vector<std::string>& args) {
       o.simulate = true;
       o.simulateTrace = a.substr(17);
       if (o.simulateTrace.empty()) o.error = "--simulate-trace= needs a file name";
+    } else if (a == "--query") {
+      o.query = true;
     } else if (a == "--emu") {
       for (++i; i < args.size(); ++i) o.emulatorCommand += (o.emulatorCommand.empty() ? "" : " ") + args[i];
       if (o.emulatorCommand.empty()) o.error = "--emu needs a command";
@@ -51,6 +53,7 @@ std::string Options::Usage(const std::string& program) {
          "  --emu COMMAND...    send a command to the emulator of the running instance and print its\n"
          "                      answer (plug PORT, unplug PORT, wireless keyboard|mouse on|off, press N,\n"
          "                      release N, notify DEVICE CODE, fault PORT KIND [COUNT], ...)\n"
+         "  --query             print what the running instance shows (devices, list items, pages)\n"
          "  --version           print the version and exit\n"
          "  --help              print this help and exit\n\n"
          "Only one instance runs per user: starting it again brings the running window forward.\n";

@@ -13,7 +13,8 @@ struct Options {
   std::string simulateFile;  // emulator state loaded at start and saved at exit
   std::string simulateDevices;  // comma-separated emulator ports plugged at start; empty: the default set
   std::string simulateTrace;    // every emulated report is appended to this file
-  std::string emulatorCommand;  // --emu: a command for the running instance's emulator
+  std::string emulatorCommand;
+  bool query = false;  // --query: print what the running instance shows  // --emu: a command for the running instance's emulator
   std::string error;         // set when the command line is not understood
 
   static Options Parse(const std::vector<std::string>& args);

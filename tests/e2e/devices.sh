@@ -72,7 +72,8 @@ emu unplug keyboard-receiver
 wait_query 3 'nodevice=1' || fail "no 'no device' page"
 query | grep -q 'device_switch=0 power_switch=0' || fail "tab layouts not on tab 0"
 
-# Exit is clean with the emulator still running.
-"$APP" --emu plug keyboard >/dev/null
-kill -TERM "$APP_PID" 2>/dev/null || true
+# Exit stops every thread and ends with 0 while a device is connected.
+emu plug keyboard
+wait_query 3 'item keyboard visible=1' || fail "keyboard did not come back"
+exit_via_tray "$APP_PID"
 echo "PASS"

@@ -78,3 +78,24 @@ start_app() {
   APP_PID=$!
   APP_PIDS+=("$APP_PID")
 }
+
+# Ends the program through its tray menu's "exit" and checks it ends with 0 within 5 s.
+exit_via_tray() {
+  local pid=$1 tray menu status=0
+  # The tray icon is a small window with the program's title, embedded in the tray.
+  tray=$(xwininfo -root -tree | grep -F "\"${TITLE}\": (" |
+    awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, g, "x"); if (g[1] + 0 < 64 && g[1] + 0 > 1) print $1 } }' |
+    head -1) || true
+  [ -n "$tray" ] || fail "no tray icon"
+  click_in "$tray" 5 5 3
+  menu=""
+  for _ in $(seq 40); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1 || true); [ -n "$menu" ] && break; sleep 0.05; done
+  [ -n "$menu" ] || fail "the tray menu did not open"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  # "exit" is the last item.
+  xdotool mousemove $((X + 40)) $((Y + HEIGHT - 16)); sleep 0.1; xdotool click 1
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "exit did not end the program"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}

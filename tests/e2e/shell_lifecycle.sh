@@ -26,20 +26,5 @@ sleep 0.5
 [ "$(xdotool search --onlyvisible --name "^${TITLE}\$" | wc -l)" -eq 1 ] || fail "a second window appeared"
 
 # The tray icon's menu: right click, then "exit".
-tray=$(xwininfo -root -tree | awk -v t="\"$TITLE\":" '$2 == "\"Corvane" && /22x|24x|26x|28x/ {print $1}' | head -1)
-[ -n "$tray" ] || tray=$(xdotool search --name "^${TITLE}\$" | while read -r w; do
-  eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -lt 64 ] && [ "$WIDTH" -gt 1 ] && echo "$w"; done | head -1)
-[ -n "$tray" ] || fail "no tray icon"
-click_in "$tray" 5 5 3
-menu=""
-for _ in $(seq 40); do menu=$(xdotool search --onlyvisible --name '^menu$' | head -1 || true); [ -n "$menu" ] && break; sleep 0.05; done
-[ -n "$menu" ] || fail "the tray menu did not open"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-# "exit" is the last item.
-xdotool mousemove $((X + 40)) $((Y + HEIGHT - 16)); sleep 0.1; xdotool click 1
-status=0
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "exit did not end the program"
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+exit_via_tray "$pid"
 echo "PASS"

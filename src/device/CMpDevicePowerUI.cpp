@@ -33,6 +33,9 @@ CMpDevicePowerUI::CMpDevicePowerUI(QWidget* parent) : QWidget(parent) { setPrope
 void CMpDevicePowerUI::SetOwner(int kind, int value) {
   m_ownerKind = kind;
   m_ownerValue = value;
+  // Only the mousepad charges a phone; other owners show no phone line at all.
+  if (!m_phoneType) m_phoneType = findChild<QLabel*>("device_phone_type");
+  if (m_phoneType) m_phoneType->setVisible(kind == kTypeMousePad);
 }
 
 QString CMpDevicePowerUI::ChargeImage(int state) {

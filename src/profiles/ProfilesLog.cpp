@@ -1,0 +1,3 @@
+#include "profiles/ProfilesLog.h"
+
+Q_LOGGING_CATEGORY(lcProfiles, "corvane.profiles", QtWarningMsg)

@@ -17,6 +17,7 @@
 #include "device/CQuorantUSBDevice.h"
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "keyboard/CDeviceKeyButtonUI.h"
 #include "ui/ControlFactory.h"
 
 namespace app {
@@ -33,6 +34,7 @@ QWidget* Make() {
 }
 
 const std::vector<Registration> kControls = {
+    {"CDeviceKeyButtonUI", &Make<keyboard::CDeviceKeyButtonUI>},
     {"CDeviceOptionUI", &Make<device::CDeviceOptionUI>},
     {"CMpDevicePowerUI", &Make<device::CMpDevicePowerUI>},
     {"CComboEditContainerElementUI", &Make<device::CComboEditContainerElementUI>},

@@ -6,6 +6,7 @@
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMouseDevice.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "keyboard/CDeviceKeyButtonUI.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 
 namespace app {
@@ -23,6 +24,7 @@ QWidget* Make(QWidget* parent) {
 
 // Each feature adds its tag when its class exists.
 const PageControl kPageControls[] = {
+    {"DeviceKeyButton", &Make<keyboard::CDeviceKeyButtonUI>},
     {"ComboEditContainerElement", &Make<device::CComboEditContainerElementUI>},
     {"QuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"QuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},

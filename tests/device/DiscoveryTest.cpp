@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "device/Discovery.h"
@@ -35,7 +38,7 @@ class DiscoveryTest : public ::testing::Test {
   std::unique_ptr<Discovery> m_discovery;
   std::vector<int> m_events;  // row for an arrival, -100 - row for a removal
   std::vector<std::string> m_denied;
-  int m_firstPass = 0;
+  std::atomic<int> m_firstPass{0};
 };
 
 constexpr int Removed(int row) { return -row - 100; }

@@ -237,7 +237,8 @@ void CDeviceKeyButtonUI::PaintCap(QPainter& p, const QRectF& cap, bool lit, cons
 
 void CDeviceKeyButtonUI::PaintLegends(QPainter& p, const QRectF& face, const QColor& ink) const {
   QFont f = font();
-  const int px = std::max(7, static_cast<int>(face.height() * 0.36));
+  // Tall keys (keypad plus and Enter) keep the type size of the others.
+  const int px = std::max(7, static_cast<int>(std::min(face.height(), face.width()) * 0.36));
   f.setPixelSize(px);
   const QRectF text = face.adjusted(2, 1, -2, -1);
   if (!m_legend2.isEmpty()) {
@@ -281,7 +282,11 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
   const double pressed = isDown() ? 1.0 : 0.0;
   const QRectF face = cap.adjusted(side, inset * 0.6 + pressed, -side, -inset * 1.6 + pressed);
   QColor ink = isEnabled() ? (m_legend2.isEmpty() && m_legend.size() > 2 ? kInkMuted : kInk) : kInkDisabled;
-  if (lit && isEnabled()) ink = Mix(kInk, QColor(overlay.red(), overlay.green(), overlay.blue()), 0.75 * overlay.alphaF());
+  if (lit && isEnabled()) {
+    // Legends take the LED's hue, lightened so that deep blues stay readable.
+    const QColor hue = Mix(QColor(overlay.red(), overlay.green(), overlay.blue()), Qt::white, 0.45);
+    ink = Mix(kInk, hue, 0.7 * overlay.alphaF());
+  }
   PaintLegends(p, face, ink);
 
   // Then the light image in the LED colour.

@@ -14,9 +14,9 @@ uint8_t ClockRecord::ToBcd(int value) {
 ClockRecord::Bytes ClockRecord::Build(const QDateTime& time) {
   const QDate date = time.date();
   const QTime clock = time.time();
-  return {ToBcd(clock.second()), ToBcd(clock.minute()), ToBcd(clock.hour()),
+  return {ToBcd(clock.second()),       ToBcd(clock.minute()), ToBcd(clock.hour()),
           ToBcd(date.dayOfWeek() % 7),  // Qt counts Monday 1 .. Sunday 7
-          ToBcd(date.day()),           ToBcd(date.month()),  ToBcd(date.year() % 100)};
+          ToBcd(date.day()),           ToBcd(date.month()),   ToBcd(date.year() % 100)};
 }
 
 int ClockRecord::Write(CommandLink& link, int profile, const Bytes& record) {

@@ -82,7 +82,8 @@ ConfigRecord::Bytes ConfigRecord::Build(uint8_t byte0, const Settings& settings,
   r[0] = byte0;
   r[kMode] = EffectByteOfMode(light.SelectItem, codes);
   r[kLight] = light.Light;
-  r[kSpeed] = r[kMode] == kFixedSpeedEffect ? 1 : static_cast<uint8_t>(kMaxSpeed - std::min<int>(light.Speed, kMaxSpeed));
+  r[kSpeed] =
+      r[kMode] == kFixedSpeedEffect ? 1 : static_cast<uint8_t>(kMaxSpeed - std::min<int>(light.Speed, kMaxSpeed));
   r[kFx] = light.Fx;
   r[kMultiColor] = light.MultiColor;
   r[kRed] = light.Red;

@@ -43,9 +43,9 @@ class ConfigRecord {
   struct ReadOutcome {
     uint8_t profile = 0;  // active profile
     Settings settings;
-    int capacityAddend = 0;   // bytes 34 and 46, for the screen capacity figure
-    int languageParam = -1;   // wParam of message 3098 when asked for: 1, 0, or -1 for none
-    bool startMode = false;   // the mode changed, or is the custom-colour mode
+    int capacityAddend = 0;  // bytes 34 and 46, for the screen capacity figure
+    int languageParam = -1;  // wParam of message 3098 when asked for: 1, 0, or -1 for none
+    bool startMode = false;  // the mode changed, or is the custom-colour mode
   };
 
   // First mode index whose code equals `code`; -1 when the table has none.
@@ -63,8 +63,7 @@ class ConfigRecord {
   ReadOutcome Apply(const Bytes& record, uint8_t profile, const EffectCodes& codes, const Settings& current);
   // The record to write, from the mirror: byte 0 `byte0`, the lighting and
   // system fields, byte 16 zero, the clock, frame interval and layout.
-  Bytes Build(uint8_t byte0, const Settings& settings, const EffectCodes& codes,
-              const ClockRecord::Bytes& clock) const;
+  Bytes Build(uint8_t byte0, const Settings& settings, const EffectCodes& codes, const ClockRecord::Bytes& clock) const;
 
   // Snapshot of the first 23 mirror bytes, then clears the link's
   // synchronised flag; when open reads the active profile (1 byte at offset 0)

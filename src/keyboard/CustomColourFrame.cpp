@@ -1,8 +1,8 @@
 #include "keyboard/CustomColourFrame.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <thread>
 
 #include "device/CommandLink.h"
@@ -15,7 +15,9 @@ namespace {
 int ClampN(int n) { return std::clamp(n, 0, DeviceInfo::kMaxTableLength / 3); }
 
 // A slot from the keyboard's LED table is outside input: it must lie inside the frame.
-bool InFrame(uint8_t slot, int n) { return slot != KeyMaps::kNone && slot <= CustomColourFrame::kHighestSlot && slot < n; }
+bool InFrame(uint8_t slot, int n) {
+  return slot != KeyMaps::kNone && slot <= CustomColourFrame::kHighestSlot && slot < n;
+}
 
 void Put(std::vector<uint8_t>& frame, uint8_t slot, const CustomColourFrame::Colour& c) {
   const std::size_t at = 3 * std::size_t{slot};
@@ -83,8 +85,10 @@ int CustomColourFrame::WriteFrame(CommandLink& link, const std::vector<uint8_t>&
   const int result = link.WriteIndexedBlock(0, frame.data(), static_cast<int>(frame.size()));
   link.EndConfiguration();
   if (result != CommandLink::kSuccess) {
-    if (sleeper) sleeper(kFailurePauseMs);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(kFailurePauseMs));
+    if (sleeper)
+      sleeper(kFailurePauseMs);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFailurePauseMs));
   }
   return result;
 }

@@ -1,7 +1,7 @@
 #include "keyboard/KeyMaps.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "keyboard/DeviceInfo.h"
 

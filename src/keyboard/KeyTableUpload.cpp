@@ -1,7 +1,7 @@
 #include "keyboard/KeyTableUpload.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "device/CommandLink.h"
 
@@ -21,14 +21,11 @@ void WalkKeys(const KeyMaps& maps, const std::vector<KeyBinding>& keys, Visit vi
   }
 }
 
-bool IsListedMacro(const editors::KeyCode& code, int macroCount) {
-  return code.IsMacro() && code.param1 < macroCount;
-}
+bool IsListedMacro(const editors::KeyCode& code, int macroCount) { return code.IsMacro() && code.param1 < macroCount; }
 
 }  // namespace
 
-std::vector<int> KeyTableUpload::ListMacros(const KeyMaps& maps, const std::vector<KeyBinding>& keys,
-                                            int macroCount) {
+std::vector<int> KeyTableUpload::ListMacros(const KeyMaps& maps, const std::vector<KeyBinding>& keys, int macroCount) {
   std::vector<int> order;
   WalkKeys(maps, keys, [&](uint8_t, const KeyBinding& key) {
     if (!IsListedMacro(key.current, macroCount)) return;

@@ -1,10 +1,10 @@
 #include "keyboard/MacroFiles.h"
 
-#include <cstddef>
-#include <QDir>
-#include <QFile>
 #include <json/reader.h>
 #include <json/value.h>
+#include <QDir>
+#include <QFile>
+#include <cstddef>
 
 #include <memory>
 

@@ -37,30 +37,25 @@ TEST_P(ScanCodeLookup, FindsTheRowOfTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanCodeLookup,
-    ::testing::Values(ScanCase{"left_ctrl", 0x1D, false, "keyboard_key_LCtrl"},
-                      ScanCase{"right_ctrl", 0x1D, true, "keyboard_key_RCtrl"},
-                      ScanCase{"right_shift_extended", 0x36, true, "keyboard_key_RShift"},
-                      ScanCase{"right_alt", 0x38, true, "keyboard_key_RAlt"},
-                      ScanCase{"left_win", 0x5B, true, "keyboard_key_LWin"},
-                      ScanCase{"enter", 0x1C, false, "keyboard_key_Enter"},
-                      ScanCase{"keypad_enter", 0x1C, true, "keyboard_key_Num Enter"},
-                      ScanCase{"pause_without_flag", 0x45, false, "keyboard_key_Pause"},
-                      ScanCase{"num_lock_with_flag", 0x45, true, "keyboard_key_Num Lock"},
-                      ScanCase{"print_screen", 0x37, true, "keyboard_key_Print Scr"},
-                      ScanCase{"keypad_star", 0x37, false, "keyboard_key_Num *"},
-                      ScanCase{"keypad_slash", 0x35, true, "keyboard_key_Num /"},
-                      ScanCase{"slash", 0x35, false, "keyboard_key_/"},
-                      ScanCase{"delete", 0x53, true, "keyboard_key_Delete"},
-                      ScanCase{"keypad_decimal", 0x53, false, "keyboard_key_Decimal"},
-                      ScanCase{"arrow_up", 0x48, true, "keyboard_key_Up"},
-                      ScanCase{"keypad_8", 0x48, false, "keyboard_key_Num 8"},
-                      ScanCase{"backslash", 0x2B, false, "keyboard_key_xiegang"},
-                      ScanCase{"f11", 0x57, false, "keyboard_key_F11"},
-                      ScanCase{"app", 0x5D, true, "keyboard_key_App"},
-                      ScanCase{"k45", 0x56, false, "keyboard_key_K45"},
-                      ScanCase{"k151", 0x72, false, "keyboard_key_K151"},
-                      ScanCase{"extended_letter_unknown", 0x1E, true, nullptr},
-                      ScanCase{"unknown_code", 0x6F, false, nullptr}),
+    ::testing::Values(
+        ScanCase{"left_ctrl", 0x1D, false, "keyboard_key_LCtrl"},
+        ScanCase{"right_ctrl", 0x1D, true, "keyboard_key_RCtrl"},
+        ScanCase{"right_shift_extended", 0x36, true, "keyboard_key_RShift"},
+        ScanCase{"right_alt", 0x38, true, "keyboard_key_RAlt"}, ScanCase{"left_win", 0x5B, true, "keyboard_key_LWin"},
+        ScanCase{"enter", 0x1C, false, "keyboard_key_Enter"},
+        ScanCase{"keypad_enter", 0x1C, true, "keyboard_key_Num Enter"},
+        ScanCase{"pause_without_flag", 0x45, false, "keyboard_key_Pause"},
+        ScanCase{"num_lock_with_flag", 0x45, true, "keyboard_key_Num Lock"},
+        ScanCase{"print_screen", 0x37, true, "keyboard_key_Print Scr"},
+        ScanCase{"keypad_star", 0x37, false, "keyboard_key_Num *"},
+        ScanCase{"keypad_slash", 0x35, true, "keyboard_key_Num /"}, ScanCase{"slash", 0x35, false, "keyboard_key_/"},
+        ScanCase{"delete", 0x53, true, "keyboard_key_Delete"},
+        ScanCase{"keypad_decimal", 0x53, false, "keyboard_key_Decimal"},
+        ScanCase{"arrow_up", 0x48, true, "keyboard_key_Up"}, ScanCase{"keypad_8", 0x48, false, "keyboard_key_Num 8"},
+        ScanCase{"backslash", 0x2B, false, "keyboard_key_xiegang"}, ScanCase{"f11", 0x57, false, "keyboard_key_F11"},
+        ScanCase{"app", 0x5D, true, "keyboard_key_App"}, ScanCase{"k45", 0x56, false, "keyboard_key_K45"},
+        ScanCase{"k151", 0x72, false, "keyboard_key_K151"}, ScanCase{"extended_letter_unknown", 0x1E, true, nullptr},
+        ScanCase{"unknown_code", 0x6F, false, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyNameTable, HasTheFixedRowsAtTheirPlaces) {
@@ -68,10 +63,10 @@ TEST(KeyNameTable, HasTheFixedRowsAtTheirPlaces) {
   ASSERT_EQ(names.size(), 142u);
   for (int bit = 0; bit < 8; ++bit)
     EXPECT_EQ(names[static_cast<size_t>(bit)].code, (KeyCode{0x20, static_cast<uint8_t>(1 << bit), 0})) << bit;
-  EXPECT_EQ(names[8].code, (KeyCode{0x20, 0, 0x04}));     // A
-  EXPECT_EQ(names[33].code, (KeyCode{0x20, 0, 0x1D}));    // Z
-  EXPECT_EQ(names[43].code, (KeyCode{0x20, 0, 0x27}));    // 0
-  EXPECT_EQ(names[113].code, (KeyCode{0x20, 0, 0x32}));   // K42, outside the search rows
+  EXPECT_EQ(names[8].code, (KeyCode{0x20, 0, 0x04}));    // A
+  EXPECT_EQ(names[33].code, (KeyCode{0x20, 0, 0x1D}));   // Z
+  EXPECT_EQ(names[43].code, (KeyCode{0x20, 0, 0x27}));   // 0
+  EXPECT_EQ(names[113].code, (KeyCode{0x20, 0, 0x32}));  // K42, outside the search rows
   EXPECT_STREQ(names[113].textKey, "keyboard_key_K42");
   EXPECT_STREQ(names[130].textKey, "wed_stop");
   EXPECT_EQ(names[132].code, (KeyCode{0x40, 1, 0}));
@@ -135,8 +130,8 @@ TEST_P(KeyNameTexts, CoverEveryRow) {
   std::set<QString> searched;
   for (int i = 0; i < KeyTables::kRowCount; ++i) {
     const QString id = QString::fromLatin1(KeyTables::Names()[static_cast<size_t>(i)].textKey);
-    const QRegularExpression re(QStringLiteral("<Text id=\"%1\">([^<]*)</Text>")
-                                    .arg(QRegularExpression::escape(id.toHtmlEscaped())));
+    const QRegularExpression re(
+        QStringLiteral("<Text id=\"%1\">([^<]*)</Text>").arg(QRegularExpression::escape(id.toHtmlEscaped())));
     const QRegularExpressionMatch m = re.match(text);
     ASSERT_TRUE(m.hasMatch()) << id.toStdString();
     EXPECT_FALSE(m.captured(1).isEmpty()) << id.toStdString();

@@ -159,6 +159,12 @@ class CMainWnd : public ui::WindowImplBase {
   void OnColorSliderLabel(ui::Notify& msg, int index);
   void OnDeviceSelect(ui::Notify& msg, int index);
   void OnDeviceSelectPrevNext(ui::Notify& msg, int index);
+  // keyboard page (MainWndKeyboard.cpp)
+  void OnKeyButton(ui::Notify& msg, int index);
+  void OnResetRepeat(ui::Notify& msg, int index);
+  void OnKeyboardSystemSetting(ui::Notify& msg, int index);
+  void OnFunctionTab(ui::Notify& msg, int index);
+  void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
 

@@ -222,6 +222,9 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual int ReaderStopMs() const { return 500; }
 
   QWidget* FindChildControl(const QString& name) const;
+  // The slots a key picture binds its buttons into (keyboard key map view).
+  std::vector<QPointer<QWidget>>& KeyButtonSlots() { return m_keyButtons; }
+  std::vector<QPointer<QWidget>>& LedViewSlots() { return m_ledViews; }
   // Reads the information block when the link is opened; the result code of the read.
   int ReadDeviceInformationBlock();
 

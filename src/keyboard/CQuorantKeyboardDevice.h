@@ -1,8 +1,21 @@
 #pragma once
-// The keyboard's device object and page. For now it connects by reading the
-// device information and reports its power status; profiles, key map,
-// lighting and notification readers come with their own features.
+// The keyboard's device object and page: binds the key picture and the system
+// section, keeps the keyboard's settings in memory and in its profile file,
+// reads the keyboard's own state when it connects or reports a change and
+// writes settings back with the configuration, clock and key-table records.
+#include <QStringList>
+#include <atomic>
+#include <string>
+#include <vector>
+
 #include "device/CQuorantUSBDevice.h"
+#include "keyboard/ConfigRecord.h"
+#include "keyboard/DeviceNotification.h"
+#include "keyboard/DeviceSetup.h"
+#include "keyboard/SystemSettingChange.h"
+#include "keyboard/SystemSettings.h"
+#include "profiles/CKeyboardProfiledata.h"
+#include "profiles/ProfileRecords.h"
 
 namespace keyboard {
 
@@ -10,19 +23,122 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   Q_OBJECT
  public:
   static constexpr int kStatusLength = 6;
+  static constexpr int kKeyShakeMaximum = 4;
+  static constexpr int kFrameIntervalMaximum = 65535;
+  static constexpr int kKeyPickerOptions = 126;
+  // Main-window messages: connection done (wParam 0), layout/language switch.
+  static constexpr unsigned kConnectedMessage = 0xD07;
+  static constexpr unsigned kLanguageMessage = 0xC1A;
 
   explicit CQuorantKeyboardDevice(QWidget* parent = nullptr);
   ~CQuorantKeyboardDevice() override;
 
   QString GetClass() const override { return QStringLiteral("QuorantKeyboardDevice"); }
   void BuildPage() override;
+  void ApplyLightSettings() override;
   void Connect() override;
+  void Reload() override;
   // Status record (command 0x1A): only while opened, shown and reachable.
   void ReadStatus() override;
   bool IsReceiverLinked() override { return ReceiverLinkCheck(); }
+  int LoadProfileIntoPage(int flag) override;
+  void RefreshPage(int flag) override;
+  void RefreshKeyList() override;
+  void ResetToDefaultProfile() override;
+  std::vector<int> ListMacros() override;
+  int UploadKeyTable(int bank) override;
+  int UploadCurrentKeys(int bank) override;
+  int UploadMacros(const std::vector<int>& macros) override;
+  int UploadSettings(int profile, int byte0) override;
+  void LoadLists() override;
+  void SelectFunctionTab(int n) override;
+  void LoadProfile() override;
+  QString GetProfileName() const override;
+  void SaveProfile() override;
+  void SetKindNumber(int n) override;
+  void SetLightEffect(const device::LightInfo& info) override;
+  void SetAudioLightSettings(const device::AudioLightInfo& info) override;
+  device::AudioLightInfo GetAudioLightSettings() override;
+  void SelectKey(int index) override;
 
   // Binds the page's controls (run once from BuildPage).
   virtual void BuildPageContent();
+
+  // Configuration record read (active profile and its record); with the
+  // language flag byte 47 may switch the layout. The read's result code.
+  int ReadConfigRecord(bool languageFlag);
+  // Clock record for the profile, in a configuration bracket.
+  int WriteClock(int profile);
+
+  // A user change of one system value: shown, saved into the profile, and
+  // sent to the keyboard when the configuration record carries it.
+  void ChangeSystemSetting(SystemValue which, int value);
+  // The controls' notifications, by control name (selectchanged, valuechanged, killfocus).
+  void OnSystemControl(const QString& name, int index);
+  // "reset_repeat_btn": empties the repeat test field.
+  void ResetRepeatTest();
+
+  // State, for the page and tests.
+  const SystemSettings& GetSystemSettings() const { return m_system; }
+  const std::vector<profiles::KeyAssignment>& GetKeyList() const { return m_keyList; }
+  profiles::CKeyboardProfiledata& ProfileData() { return m_profile; }
+  const DeviceSetup& Setup() const { return m_setup; }
+  const ConfigRecord& Config() const { return m_config; }
+  int GetActiveDeviceProfile() const { return m_activeDeviceProfile; }
+  bool IsProfileChanged() const { return m_profileChanged; }
+  int GetLayoutIndex() const { return m_layoutIndex; }
+  void SetLayoutIndex(int index) { m_layoutIndex = index; }
+  uint16_t GetFrameInterval() const { return m_frameInterval; }
+  QString GetProfilePath() const { return QString::fromStdString(m_profilePath); }
+  const QStringList& MacroNames() const { return m_macroNames; }
+  const QStringList& EffectNames() const { return m_effectNames; }
+  const std::vector<int>& EffectCodeTable() const { return m_effectCodes; }
+  int ReloadCount() const { return m_reloadCount; }
+  int ProfileLoadCount() const { return m_profileLoadCount; }
+
+ protected:
+  void OnDeviceNotification(uint16_t code) override;
+  // Key reaction effects of the lighting engine; it arrives with the lighting threads.
+  virtual void OnKeyReaction(int matrixPosition, bool pressed);
+  // Picks the active profile identifier when the page has no profile list.
+  QString ChooseProfileWithoutList();
+
+ private:
+  ConfigRecord::Settings CurrentSettings() const;
+  void RefreshKeyButtons();
+  QString KeyName(const profiles::KeyCode& code) const;
+  void DeselectKeyPicker();
+  // Debug output of where the tabs and system controls are on the screen.
+  void ReportControlPositions();
+
+  std::vector<profiles::KeyAssignment> m_keyList;
+  std::vector<profiles::KeyAssignment> m_keyListCopy;
+  SystemSettings m_system;
+  profiles::CKeyboardProfiledata m_profile;
+  QPointer<QWidget> m_keySetEditor;
+  QPointer<QWidget> m_macroEditor;
+  std::atomic<bool> m_profileChanged{false};
+  uint16_t m_frameInterval = 0;
+  int m_capacityFigure = 0;
+  int m_keyShakeMaximum = kKeyShakeMaximum;
+  int m_layoutIndex = 0;
+  int m_activeDeviceProfile = 0;
+  int m_reloadCount = 0;
+  int m_profileLoadCount = 0;
+
+  DeviceSetup m_setup;
+  ConfigRecord m_config;
+  std::string m_profilePath;
+  std::string m_lightConfigPath;
+
+  QStringList m_macroNames;
+  QStringList m_effectNames;
+  std::vector<bool> m_effectVisible;
+  std::vector<int> m_effectCodes;
+  QStringList m_areaNames;
+  QStringList m_customLightNames;
+  device::AudioLightInfo m_audioLight;
+  std::vector<profiles::LedEffectStep> m_customSteps;
 };
 
 }  // namespace keyboard

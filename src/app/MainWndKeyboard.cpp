@@ -1,0 +1,63 @@
+// The keyboard page's controls: key buttons, system settings, function tabs.
+// Each handler finds the selected device and hands the change to it.
+#include <QLoggingCategory>
+
+#include "app/CMainWnd.h"
+#include "device/CQuorantUSBDevice.h"
+#include "keyboard/CQuorantKeyboardDevice.h"
+#include "keyboard/KeyMapView.h"
+
+Q_LOGGING_CATEGORY(lcKeyboardRoutes, "corvane.app.keyboard", QtWarningMsg)
+
+namespace app {
+
+namespace {
+// The function tabs in page-number order (1 lighting .. 9 screen).
+constexpr const char* kFunctionTabs[] = {"deng_Op_tab",  "key_Op_tab",        "macro_Op_tab",
+                                         "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
+                                         "magic_Op_tab", "Virtual7.1_Op_tab", "screen_Op_tab"};
+constexpr int kScreenTab = 9;
+
+keyboard::CQuorantKeyboardDevice* AsKeyboard(device::CQuorantUSBDevice* d) {
+  return qobject_cast<keyboard::CQuorantKeyboardDevice*>(d);
+}
+}  // namespace
+
+void CMainWnd::OnKeyButton(ui::Notify&, int index) {
+  auto* keyboard = AsKeyboard(SelectedDevice());
+  if (!keyboard || index < 0 || index >= keyboard::KeyMapView::kKeyIndexCount) return;
+  if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kKeyTab) keyboard->SelectKey(index);
+  // On the lighting tab the click paints the key with the custom colour; that comes with the custom-colour editor.
+}
+
+void CMainWnd::OnResetRepeat(ui::Notify&, int) {
+  if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->ResetRepeatTest();
+}
+
+void CMainWnd::OnKeyboardSystemSetting(ui::Notify& msg, int index) {
+  // "polling_rate_option_" is also the mouse page's; only the keyboard is served here.
+  if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->OnSystemControl(msg.senderName, index);
+}
+
+void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {
+  device::CQuorantUSBDevice* d = SelectedDevice();
+  if (!d) return;
+  int page = 0;
+  for (int i = 0; i < static_cast<int>(std::size(kFunctionTabs)); ++i)
+    if (msg.senderName.compare(QLatin1String(kFunctionTabs[i]), Qt::CaseInsensitive) == 0) page = i + 1;
+  if (page == 0) return;
+  if (page == kScreenTab) m_previewHidden = false;
+  else if (page <= 4) m_previewHidden = true;
+  if (page == kScreenTab) qCDebug(lcKeyboardRoutes) << "kDeviceViewScreenOptionControlName>isFirst = false;";
+  else if (page == 1) qCDebug(lcKeyboardRoutes) << "kDeviceDengOptionControlName>isFirst = true";
+  else if (page == 2) qCDebug(lcKeyboardRoutes) << "kDeviceKeyOptionControlName>isFirst = true";
+  else if (page == 3) qCDebug(lcKeyboardRoutes) << "kDeviceMacroOptionControlName>isFirst = true";
+  else if (page == 4) qCDebug(lcKeyboardRoutes) << "kDeviceSystemOptionControlName>isFirst = true";
+  d->SelectFunctionTab(page);
+}
+
+void CMainWnd::OnKeyLightSelectEnd(ui::Notify&, int) {
+  // The selection panel has already marked the keys; nothing else changes.
+}
+
+}  // namespace app

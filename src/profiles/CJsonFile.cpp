@@ -170,8 +170,53 @@ Json::Value CJsonFile::ReadJsonKeepingBad(const std::string& path) const {
   return value;
 }
 
+namespace {
+
+bool HasKeyWithNul(const Json::Value& value) {
+  if (value.isObject()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (it.name().find('\0') != std::string::npos || HasKeyWithNul(*it)) return true;
+    }
+  } else if (value.isArray()) {
+    for (const Json::Value& element : value) {
+      if (HasKeyWithNul(element)) return true;
+    }
+  }
+  return false;
+}
+
+// The styled writer cuts a key at a NUL character, and a cut key can land on
+// another key when the file is read back; such keys get U+FFFD instead (an
+// existing key of that spelling wins).
+Json::Value WithoutNulInKeys(const Json::Value& value) {
+  if (value.isObject()) {
+    Json::Value out(Json::objectValue);
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string name = it.name();
+      if (name.find('\0') == std::string::npos) out[name] = WithoutNulInKeys(*it);
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string name = it.name();
+      if (name.find('\0') == std::string::npos) continue;
+      std::string fixed;
+      for (char c : name) fixed += c == '\0' ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+      if (!out.isMember(fixed)) out[fixed] = WithoutNulInKeys(*it);
+    }
+    return out;
+  }
+  if (value.isArray()) {
+    Json::Value out(Json::arrayValue);
+    for (const Json::Value& element : value) out.append(WithoutNulInKeys(element));
+    return out;
+  }
+  return value;
+}
+
+}  // namespace
+
 std::string CJsonFile::StyledText(const Json::Value& value) {
   Json::StyledWriter writer;
+  if (HasKeyWithNul(value)) return writer.write(WithoutNulInKeys(value));
   return writer.write(value);
 }
 

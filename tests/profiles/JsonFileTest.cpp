@@ -152,3 +152,16 @@ TEST_P(JsonFileTitle, DropsFolderAndExtension) { EXPECT_EQ(CJsonFile::FileTitle(
 INSTANTIATE_TEST_SUITE_P(Cases, JsonFileTitle,
                          ::testing::Values(TitleCase{"/a/b/B.json", "B"}, TitleCase{"C:\\x\\y.z.json", "y.z"},
                                            TitleCase{"plain", "plain"}, TitleCase{"/a/.hidden", ".hidden"}));
+
+TEST(JsonFile, KeysWithANulCharacterAreWrittenWithoutLandingOnAnotherKey) {
+  ScratchFolder dir;
+  Json::Value v(Json::objectValue);
+  v["Device"] = 1;
+  v[std::string("Device\0x", 8)] = 2;
+  v["list"][0][std::string("k\0", 2)] = 3;
+  ASSERT_EQ(CJsonFile().WriteJson(dir.Path("n.Json"), v), 0);
+  const Json::Value back = CJsonFile().ReadJson(dir.Path("n.Json"));
+  EXPECT_EQ(back["Device"].asInt(), 1);
+  EXPECT_EQ(back["Device\xEF\xBF\xBDx"].asInt(), 2);
+  EXPECT_EQ(back["list"][0]["k\xEF\xBF\xBD"].asInt(), 3);
+}

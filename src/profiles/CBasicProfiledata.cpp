@@ -150,8 +150,9 @@ void CBasicProfiledata::SetLightInfo(const device::LightInfo& info) {
 }
 
 namespace {
-constexpr const char* kAudioKeys[kAudioLightBytes] = {"AudioMode", "BkColorR", "BkColorG",    "BkColorB",      "FgColorR",
-                                                      "FgColorG",  "FgColorB", "7ColorFlags", "ColorTypeFlags"};
+constexpr const char* kAudioKeys[kAudioLightBytes] = {"AudioMode", "BkColorR",    "BkColorG",
+                                                      "BkColorB",  "FgColorR",    "FgColorG",
+                                                      "FgColorB",  "7ColorFlags", "ColorTypeFlags"};
 }
 
 device::AudioLightInfo CBasicProfiledata::GetAudioLightInfo() {

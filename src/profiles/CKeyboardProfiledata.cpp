@@ -9,9 +9,7 @@ namespace profiles {
 namespace {
 using J = JsonAccess;
 
-uint16_t Word(const Json::Value& object, const char* key) {
-  return static_cast<uint16_t>(J::IntegerOr0(object, key));
-}
+uint16_t Word(const Json::Value& object, const char* key) { return static_cast<uint16_t>(J::IntegerOr0(object, key)); }
 }  // namespace
 
 KeyboardSystemStages CKeyboardProfiledata::GetSystemStages() {

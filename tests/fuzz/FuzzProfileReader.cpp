@@ -3,12 +3,12 @@
 // classes and the light name tables, and the same bytes are loaded from a
 // file as a user profile. Nothing may throw, crash or grow without bound, and
 // whatever the setters leave must be written as a document that parses again.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "profiles/CHs6533Profiledata.h"
 #include "profiles/CJsonFile.h"

@@ -146,15 +146,15 @@ TEST_P(DefaultLightNames, EveryEffectCodeIsAcceptedByTheDeviceModel) {
   EXPECT_TRUE(t.visible[select]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DefaultLightNames,
-    ::testing::Values(LightRow{"keyboard", 0, 0, emu::KeyboardFirmware::kHighestEffectCode, 31},
-                      LightRow{"mouse", 1, emu::MouseFirmware::kFirstEffectCode, emu::MouseFirmware::kLastEffectCode, 10},
-                      LightRow{"MousePad", 2, emu::MousepadFirmware::kFirstEffectCode,
-                               emu::MousepadFirmware::kLastEffectCode, 9},
-                      LightRow{"HD", 3, emu::HeadsetFirmware::kFirstEffectCode, emu::HeadsetFirmware::kLastEffectCode,
-                               9}),
-    [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(Rows, DefaultLightNames,
+                         ::testing::Values(LightRow{"keyboard", 0, 0, emu::KeyboardFirmware::kHighestEffectCode, 31},
+                                           LightRow{"mouse", 1, emu::MouseFirmware::kFirstEffectCode,
+                                                    emu::MouseFirmware::kLastEffectCode, 10},
+                                           LightRow{"MousePad", 2, emu::MousepadFirmware::kFirstEffectCode,
+                                                    emu::MousepadFirmware::kLastEffectCode, 9},
+                                           LightRow{"HD", 3, emu::HeadsetFirmware::kFirstEffectCode,
+                                                    emu::HeadsetFirmware::kLastEffectCode, 9}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 TEST(DefaultLightNames, KeyboardModesKeepTheOrderTheLightingTablesAssume) {
   const LightNameTable t = LightNameTable::Load(DefaultDataPath("default_light.json"), 0);
@@ -182,6 +182,7 @@ TEST(DefaultLightNames, MissingRowOrFileGivesEmptyLists) {
   EXPECT_TRUE(LightNameTable::Load(DefaultDataPath("default_light.json"), -1).names.empty());
   EXPECT_TRUE(LightNameTable::Load("/no/such/file.json", 0).codes.empty());
   Json::Value config;
-  ASSERT_TRUE(CJsonFile::ParseText(R"({"LightInfo": [[{"LightName": "mine", "Guid": "g"}, {"LightName": 3}]]})", &config));
+  ASSERT_TRUE(
+      CJsonFile::ParseText(R"({"LightInfo": [[{"LightName": "mine", "Guid": "g"}, {"LightName": 3}]]})", &config));
   EXPECT_EQ(LightNameTable::CustomLightNames(config, 0), (std::vector<std::string>{"mine", ""}));
 }

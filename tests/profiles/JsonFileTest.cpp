@@ -56,15 +56,14 @@ TEST_P(JsonFileRead, ReportsWhyADocumentIsNull) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonFileRead,
-    ::testing::Values(ReadCase{"missing", "<missing>", CJsonFile::ReadStatus::Missing},
-                      ReadCase{"empty", "", CJsonFile::ReadStatus::Empty},
-                      ReadCase{"truncated", "{ \"Device\" : [ { \"LightInfo\" : { \"Light\" : 3",
-                               CJsonFile::ReadStatus::Malformed},
-                      ReadCase{"garbage", std::string("\x00\xff\xfe garbage", 11), CJsonFile::ReadStatus::Malformed},
-                      ReadCase{"too_deep", std::string(100000, '['), CJsonFile::ReadStatus::Malformed},
-                      ReadCase{"too_large", "[" + std::string(CJsonFile::kMaxFileSize, ' ') + "]",
-                               CJsonFile::ReadStatus::TooLarge},
-                      ReadCase{"ok", "{\"a\":1}", CJsonFile::ReadStatus::Ok}),
+    ::testing::Values(
+        ReadCase{"missing", "<missing>", CJsonFile::ReadStatus::Missing},
+        ReadCase{"empty", "", CJsonFile::ReadStatus::Empty},
+        ReadCase{"truncated", "{ \"Device\" : [ { \"LightInfo\" : { \"Light\" : 3", CJsonFile::ReadStatus::Malformed},
+        ReadCase{"garbage", std::string("\x00\xff\xfe garbage", 11), CJsonFile::ReadStatus::Malformed},
+        ReadCase{"too_deep", std::string(100000, '['), CJsonFile::ReadStatus::Malformed},
+        ReadCase{"too_large", "[" + std::string(CJsonFile::kMaxFileSize, ' ') + "]", CJsonFile::ReadStatus::TooLarge},
+        ReadCase{"ok", "{\"a\":1}", CJsonFile::ReadStatus::Ok}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonFile, ReadFileTextGivesAllBytesOrNothing) {

@@ -224,8 +224,8 @@ TEST_P(CustomEffectGuid, NamesAFileOnlyInsideTheDeviceFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, CustomEffectGuid,
                          ::testing::Values(GuidCase{"plain", "ok-1", true}, GuidCase{"parent", "../outside", false},
                                            GuidCase{"dotdot", "..", false}, GuidCase{"absolute", "/tmp/x", false},
-                                           GuidCase{"backslash", "..\\outside", false},
-                                           GuidCase{"drive", "C:x", false}, GuidCase{"empty", "", false},
+                                           GuidCase{"backslash", "..\\outside", false}, GuidCase{"drive", "C:x", false},
+                                           GuidCase{"empty", "", false},
                                            GuidCase{"nul", std::string("ok-1\0x", 6), false},
                                            GuidCase{"badutf8", "ok\xFF", false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -73,8 +73,8 @@ class ProfileWrongTypes : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ProfileWrongTypes, ReadAsMissingOrTruncated) {
   CKeyboardProfiledata p;
-  p.SetSection(Parse(std::string(R"({"LightInfo": {"Red": 7, "Light": )") + GetParam().json +
-                     R"(, "MultiColor": )" + GetParam().json + "}}"));
+  p.SetSection(Parse(std::string(R"({"LightInfo": {"Red": 7, "Light": )") + GetParam().json + R"(, "MultiColor": )" +
+                     GetParam().json + "}}"));
   const device::LightInfo li = p.GetLightInfo();
   EXPECT_EQ(li.Light, GetParam().light);
   EXPECT_EQ(li.MultiColor, GetParam().multi);
@@ -339,4 +339,17 @@ TEST(ProfileRules, SettersNeverTouchTheDisk) {
   const Json::Value saved = CJsonFile().ReadJson(dir.Path("p.Json"))["Device"][0];
   EXPECT_EQ(saved["FrameIntervalTime"].asInt(), 120);
   EXPECT_EQ(saved["Default_Main_page"].asInt(), 1);
+}
+
+TEST(ProfileRules, HugeArraysAreReadOnlyUpToTheListLimit) {
+  std::string text = R"({"KeyList": [)";
+  for (int i = 0; i < 100000; ++i) text += i ? ",{\"Assignment\":1}" : "{\"Assignment\":1}";
+  text += R"(], "LightList": [)";
+  for (int i = 0; i < 100000; ++i) text += i ? ",null" : "null";
+  text += "]}";
+  ASSERT_LT(text.size(), CJsonFile::kMaxFileSize);
+  CKeyboardProfiledata p;
+  p.SetSection(Parse(text));
+  EXPECT_EQ(p.GetKeyList().size(), CBasicProfiledata::kMaxListEntries);
+  EXPECT_EQ(p.GetLightList().size(), CBasicProfiledata::kMaxListEntries);
 }

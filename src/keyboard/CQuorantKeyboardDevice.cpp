@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -489,6 +490,8 @@ void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value) {
   m_system = SystemSettingChange::Apply(FromStages(stages), which, v);
   m_profile.SetSystemStages(ToStages(m_system, stages.unused));
   SaveProfile();
+  if (auto* label = qobject_cast<QLabel*>(FindChildControl(SystemSettingsPanel::kKeyShakeText)))
+    qCDebug(lcKeyboard).noquote() << "key shake label" << label->text();
   qCDebug(lcKeyboard) << "system value" << static_cast<int>(which) << "=" << v;
   if (SystemSettingChange::IsSentToKeyboard(which)) UploadSettings(0, 0);
 }

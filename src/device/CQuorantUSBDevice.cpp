@@ -1,5 +1,7 @@
 #include "device/CQuorantUSBDevice.h"
 
+#include "ui/Messenger.h"
+
 #include <QDir>
 #include <QLoggingCategory>
 #include <QStackedWidget>
@@ -42,6 +44,7 @@ uint32_t TickMs() {
 CQuorantUSBDevice::CQuorantUSBDevice(QWidget* parent) : QWidget(parent) {}
 
 CQuorantUSBDevice::~CQuorantUSBDevice() {
+  *m_alive = false;
   CloseConsumerReader(false);
   CloseConsumerReader(true);
   m_commandLink.SetOpened(false);
@@ -330,7 +333,10 @@ void CQuorantUSBDevice::ReaderBody(bool receiver, const platform::ThreadParam& p
     if (!channel.Unpack(report, got)) continue;
     const uint16_t code = channel.FirstButtonUsage();
     if (code == 0) continue;
-    QMetaObject::invokeMethod(this, [this, code] { OnDeviceNotification(code); }, Qt::QueuedConnection);
+    // The device lives on the UI thread; the flag tells whether it still does when the call arrives.
+    ui::Messenger::RunOnUiThread([this, alive = m_alive, code] {
+      if (*alive) OnDeviceNotification(code);
+    });
   }
   qCDebug(lcDeviceObject) << "notification reader ends" << (receiver ? "receiver" : "cable");
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -282,6 +283,8 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   int m_functionTab = kInitialFunctionTab;
 
   platform::WorkerThread m_readers[2];
+  // Cleared when the object goes; calls queued for the UI thread check it first.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace device

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,48 @@ struct PendingSend {
   LRESULT result = 0;
 };
 
+// Calls waiting for the UI thread. The queue's lock, not Qt's event queue,
+// carries the hand-over, and the event itself carries no data.
+class UiQueue : public QObject {
+ public:
+  void Push(std::function<void()> fn) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_calls.push_back(std::move(fn));
+    }
+    QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+  }
+  Q_INVOKABLE void Drain() {
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::lock_guard lock(m_mutex);
+        if (m_calls.empty()) return;
+        fn = std::move(m_calls.front());
+        m_calls.pop_front();
+      }
+      fn();
+    }
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::deque<std::function<void()>> m_calls;
+};
+
+UiQueue* Queue() {
+  static std::once_flag once;
+  static UiQueue* queue = nullptr;
+  std::call_once(once, [] {
+    queue = new UiQueue();
+    if (auto* app = QCoreApplication::instance()) {
+      queue->moveToThread(app->thread());
+      QObject::connect(app, &QObject::destroyed, [] { queue = nullptr; });
+    }
+  });
+  return queue;
+}
+
 bool OnUiThread() {
   auto* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
@@ -34,17 +77,14 @@ LRESULT Messenger::Send(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam,
   auto* app = QCoreApplication::instance();
   if (!app || !WindowHandle::IsWindow(window)) return 0;
   auto pending = std::make_shared<PendingSend>();
-  QMetaObject::invokeMethod(
-      app,
-      [pending, window, msg, wParam, lParam] {
-        LRESULT r = 0;
-        if (WindowImplBase* w = WindowHandle::Lookup(window)) r = w->HandleMessage(msg, wParam, lParam);
-        std::lock_guard lock(pending->mutex);
-        pending->done = true;
-        pending->result = r;
-        pending->cond.notify_all();
-      },
-      Qt::QueuedConnection);
+  RunOnUiThread([pending, window, msg, wParam, lParam] {
+    LRESULT r = 0;
+    if (WindowImplBase* w = WindowHandle::Lookup(window)) r = w->HandleMessage(msg, wParam, lParam);
+    std::lock_guard lock(pending->mutex);
+    pending->done = true;
+    pending->result = r;
+    pending->cond.notify_all();
+  });
   std::unique_lock lock(pending->mutex);
   while (!pending->done) {
     if (stop && stop->IsSet()) return 0;
@@ -57,13 +97,15 @@ LRESULT Messenger::Send(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam,
 bool Messenger::Post(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam) {
   auto* app = QCoreApplication::instance();
   if (!app || !WindowHandle::IsWindow(window)) return false;
-  QMetaObject::invokeMethod(
-      app,
-      [window, msg, wParam, lParam] {
-        if (WindowImplBase* w = WindowHandle::Lookup(window)) w->HandleMessage(msg, wParam, lParam);
-      },
-      Qt::QueuedConnection);
+  RunOnUiThread([window, msg, wParam, lParam] {
+    if (WindowImplBase* w = WindowHandle::Lookup(window)) w->HandleMessage(msg, wParam, lParam);
+  });
   return true;
+}
+
+void Messenger::RunOnUiThread(std::function<void()> fn) {
+  if (!QCoreApplication::instance()) return;
+  if (UiQueue* q = Queue()) q->Push(std::move(fn));
 }
 
 }  // namespace ui

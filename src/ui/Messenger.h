@@ -3,6 +3,7 @@
 // returns its result; a worker that sends waits, but gives up as soon as its
 // stop event is set, so stopping a worker never deadlocks on the UI thread.
 #include <QByteArray>
+#include <functional>
 
 #include "ui/WindowHandle.h"
 #include "ui/WindowMessages.h"
@@ -26,6 +27,9 @@ class Messenger {
                       const platform::Event* stop = nullptr);
   // False when the window is gone.
   static bool Post(HWND window, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Runs fn on the UI thread from the event loop. Everything fn captures is
+  // handed over under a lock, so thread checkers see the hand-over too.
+  static void RunOnUiThread(std::function<void()> fn);
 };
 
 }  // namespace ui

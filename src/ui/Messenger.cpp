@@ -1,6 +1,7 @@
 #include "ui/Messenger.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -30,9 +31,15 @@ class UiQueue : public QObject {
       std::lock_guard lock(m_mutex);
       m_calls.push_back(std::move(fn));
     }
-    QMetaObject::invokeMethod(this, "Drain", Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
   }
-  Q_INVOKABLE void Drain() {
+
+ protected:
+  // The event only wakes the UI thread; the calls come from the locked queue.
+  void customEvent(QEvent*) override { Drain(); }
+
+ private:
+  void Drain() {
     for (;;) {
       std::function<void()> fn;
       {
@@ -45,7 +52,6 @@ class UiQueue : public QObject {
     }
   }
 
- private:
   std::mutex m_mutex;
   std::deque<std::function<void()>> m_calls;
 };

@@ -34,6 +34,12 @@ const LayoutNames kLookups[] = {
      {"keyboard_device_key_light_0", "keyboard_device_key_light_1", "keyboard_device_key_light_2",
       "keyboard_device_key_light_3", "text_test", "deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab",
       "screen_Op_tab", "key_0", "key_110"}},
+    // The keyboard's system section.
+    {"XML\\DeviceXml\\keyboarddevice.xml",
+     {"polling_rate_option_0", "polling_rate_option_1", "polling_rate_option_2", "polling_rate_option_3",
+      "repeat_delay_check_0", "repeat_delay_check_1", "repeat_delay_check_2", "repeat_delay_check_3",
+      "winlockflag_option", "wflag_option", "6flag_option", "repeat_rate_slider", "repeat_delay_time_label1",
+      "repeat_input_richedit", "reset_repeat_btn", "key_shake_slider", "key_shake_edit", "key_shake_text"}},
     {"XML\\DeviceXml\\mousedevice.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
     {"XML\\DeviceXml\\mousepaddevice.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},
     {"XML\\DeviceXml\\hs6533device.xml", {"SelectPanel", "device_function_switch", "device_key_function_switch"}},

@@ -243,6 +243,7 @@ void CMainWnd::OnWindowInit() {
   hide();
   // The window shows itself when discovery has finished its first pass.
   StartDiscovery();
+  StartSyncLighting();
   SetTimer(kTimerStartup, 100);
   m_firstShow = true;
 }

@@ -6,11 +6,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/Language.h"
 #include "device/Discovery.h"
 #include "device/InterfaceTable.h"
+#include "device/SyncLighting.h"
 #include "app/NotifyRoute.h"
 #include "platform/WorkerThread.h"
 #include "ui/TrayIcon.h"
@@ -105,6 +107,8 @@ class CMainWnd : public ui::WindowImplBase {
   const device::Discovery::Table& WorkingTable() const { return m_table; }
   const std::vector<device::CDeviceOptionUI*>& ListItems() const { return m_items; }
   device::CQuorantUSBDevice* SelectedDevice() const;
+  // The common effect of the synchronised-lighting thread ("deng_same_mode" sets it).
+  device::SyncLighting& SyncLightingEffect() { return m_syncLighting; }
   int SelectedItem() const { return m_selectedItem; }
   void ForEachDevice(const std::function<void(device::CQuorantUSBDevice*)>& fn) const;
   static long ResidentKilobytes();
@@ -134,6 +138,7 @@ class CMainWnd : public ui::WindowImplBase {
   // devices (MainWndDevices.cpp)
   void InitDeviceState();
   void StartDiscovery();
+  void StartSyncLighting();
   device::InterfaceRecord IdentityFor(int row) const;
   int KindFor(const device::InterfaceRecord& identity) const;
   device::CQuorantUSBDevice* FindDevice(int kind, const device::InterfaceRecord& identity) const;
@@ -171,7 +176,9 @@ class CMainWnd : public ui::WindowImplBase {
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
   device::Discovery::Table m_table;
   std::unique_ptr<device::Discovery> m_discovery;
+  device::SyncLighting m_syncLighting;
   std::vector<device::CQuorantUSBDevice*> m_devices[4];
+  mutable std::mutex m_devicesMutex;  // the synchronised-lighting thread reads the lists
   std::vector<device::CMpDevicePowerUI*> m_powerWidgets;
   std::vector<device::CDeviceOptionUI*> m_items;
   int m_selectedItem = -1;

@@ -2,6 +2,7 @@
 // and removals from the discovery thread, the switch between cable and
 // receiver, and the list items that stand for connected devices.
 #include <QLayout>
+#include <chrono>
 #include <QStackedWidget>
 #include <QThread>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "device/CommandLink.h"
 #include "device/DeviceKind.h"
 #include "device/Discovery.h"
+#include "device/LedColor.h"
 #include "ui/DialogBuilder.h"
 #include "ui/Messenger.h"
 
@@ -61,6 +63,35 @@ void CMainWnd::StartDiscovery() {
           }});
   auto* discovery = m_discovery.get();
   m_workers[kDiscoverySlot].Start(this, [discovery](const platform::ThreadParam& p) { discovery->Run(p); });
+}
+
+void CMainWnd::StartSyncLighting() {
+  // Device objects live as long as the window, and the thread stops before they go; the
+  // lists themselves grow on the UI thread, so the thread walks them under their lock.
+  device::SyncLighting::Hooks hooks;
+  hooks.anySynchronised = [this] {
+    bool any = false;
+    std::lock_guard lock(m_devicesMutex);
+    ForEachDevice([&](CQuorantUSBDevice* d) {
+      if (d->GetCommandLink().IsSynchronised() && d->GetCommandLink().IsOpened()) any = true;
+    });
+    return any;
+  };
+  hooks.apply = [this](const device::LedColor& c) {
+    const uint32_t packed = device::PackLedEntry(c);
+    std::lock_guard lock(m_devicesMutex);
+    ForEachDevice([&](CQuorantUSBDevice* d) {
+      if (!d->GetCommandLink().IsSynchronised() || !d->GetCommandLink().IsOpened()) return;
+      for (int i = 0; i < d->GetLedCount(); ++i) d->SetLedEntry(i, packed);
+    });
+  };
+  hooks.nowMs = [] {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+  };
+  auto* sync = &m_syncLighting;
+  m_workers[kSyncLightSlot].Start(this, [sync, hooks](const platform::ThreadParam& p) { sync->Run(p, hooks); });
 }
 
 InterfaceRecord CMainWnd::IdentityFor(int row) const {
@@ -136,7 +167,10 @@ CQuorantUSBDevice* CMainWnd::BuildDevicePage(int commandRow) {
   dev->SetLightsControlled(m_lightsControlled);
   dev->BuildPage();
   const int pageIndex = deviceSwitch->addWidget(dev);
-  m_devices[kind].push_back(dev);
+  {
+    std::lock_guard lock(m_devicesMutex);
+    m_devices[kind].push_back(dev);
+  }
 
   if (auto* box = m_deviceSelectLayout->layout()) box->addWidget(itemRoot);
   itemRoot->setVisible(false);

@@ -92,7 +92,12 @@ class KeyboardDevice : public ::testing::Test {
   }
 
   keyboard::CQuorantKeyboardDevice* Page() { return page.get(); }
-  TestKeyboard* Notifiable() { return static_cast<TestKeyboard*>(static_cast<keyboard::CQuorantKeyboardDevice*>(page.get())); }
+  // The page is a real keyboard object; its protected entry is reached through a member pointer
+  // named by the test class, not by casting the object to a type it is not.
+  void DeviceNotification(uint16_t code) {
+    auto entry = &TestKeyboard::OnDeviceNotification;
+    (page.get()->*entry)(code);
+  }
   size_t Received() const { return emulator->ReceivedReports(emu::Port::KeyboardCable).size(); }
   std::vector<std::string> SentSince(size_t from) const {
     std::vector<std::string> out;
@@ -227,8 +232,8 @@ TEST_F(KeyboardDevice, PollingRateOutOfRangeInTheProfileShowsOptionZero) {
 TEST_F(KeyboardDevice, ProfileChangedThenReloadLoadsTheProfileOnce) {
   page->Connect();
   const int loads = page->ProfileLoadCount();
-  Notifiable()->OnDeviceNotification(0x0402);
-  Notifiable()->OnDeviceNotification(0x0401);
+  DeviceNotification(0x0402);
+  DeviceNotification(0x0401);
   ASSERT_TRUE(item->IsTimerActive(device::CDeviceOptionUI::kTimerReload));
   EXPECT_EQ(item->TimerInterval(device::CDeviceOptionUI::kTimerReload), 50);
   const size_t before = Received();
@@ -239,21 +244,21 @@ TEST_F(KeyboardDevice, ProfileChangedThenReloadLoadsTheProfileOnce) {
   // The reload re-reads the configuration and writes nothing.
   EXPECT_EQ(SentSince(before), (std::vector<std::string>{"05 1@0", "05 49@0"}));
   // A plain reload request does not load the profile again.
-  Notifiable()->OnDeviceNotification(0x0401);
+  DeviceNotification(0x0401);
   item->OnTimer(device::CDeviceOptionUI::kTimerReload);
   EXPECT_EQ(page->ProfileLoadCount(), loads + 1);
 }
 
 TEST_F(KeyboardDevice, ProfileSwitchOnlyWhileTheLinkIsOpen) {
   page->Connect();
-  Notifiable()->OnDeviceNotification(0x1002);
+  DeviceNotification(0x1002);
   EXPECT_EQ(page->GetActiveDeviceProfile(), 2);
   EXPECT_EQ(page->Config().Mirror()[0], 2);
-  Notifiable()->OnDeviceNotification(0x1131);
+  DeviceNotification(0x1131);
   EXPECT_EQ(page->GetActiveDeviceProfile(), 1);
   EXPECT_EQ(page->Config().Mirror()[17], 3);
   page->GetCommandLink().SetOpened(false);
-  Notifiable()->OnDeviceNotification(0x1003);
+  DeviceNotification(0x1003);
   EXPECT_EQ(page->GetActiveDeviceProfile(), 1);
 }
 
@@ -261,7 +266,7 @@ TEST_F(KeyboardDevice, UnknownCodesChangeNothing) {
   page->Connect();
   const size_t before = Received();
   const int loads = page->ProfileLoadCount();
-  for (uint16_t code : {0x0403, 0x0700, 0x1200, 0xFFFF, 0x00E9}) Notifiable()->OnDeviceNotification(code);
+  for (uint16_t code : {0x0403, 0x0700, 0x1200, 0xFFFF, 0x00E9}) DeviceNotification(code);
   EXPECT_FALSE(item->IsTimerActive(device::CDeviceOptionUI::kTimerReload));
   EXPECT_EQ(Received(), before);
   EXPECT_EQ(page->ProfileLoadCount(), loads);

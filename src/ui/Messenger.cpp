@@ -5,6 +5,9 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -22,51 +25,70 @@ struct PendingSend {
   LRESULT result = 0;
 };
 
-// Calls waiting for the UI thread. The queue's lock, not Qt's event queue,
-// carries the hand-over, and the event itself carries no data.
-class UiQueue : public QObject {
- public:
-  void Push(std::function<void()> fn) {
-    {
-      std::lock_guard lock(m_mutex);
-      m_calls.push_back(std::move(fn));
-    }
-    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-  }
-
- protected:
-  // The event only wakes the UI thread; the calls come from the locked queue.
-  void customEvent(QEvent*) override { Drain(); }
-
- private:
-  void Drain() {
-    for (;;) {
-      std::function<void()> fn;
-      {
-        std::lock_guard lock(m_mutex);
-        if (m_calls.empty()) return;
-        fn = std::move(m_calls.front());
-        m_calls.pop_front();
-      }
-      fn();
-    }
-  }
-
-  std::mutex m_mutex;
-  std::deque<std::function<void()>> m_calls;
+// Calls waiting for the UI thread. The queue's lock carries the calls from
+// thread to thread; the posted event only wakes the UI thread.
+struct CallQueue {
+  std::mutex mutex;
+  std::deque<std::function<void()>> calls;
 };
 
-UiQueue* Queue() {
-  static std::once_flag once;
-  static UiQueue* queue = nullptr;
-  std::call_once(once, [] {
-    queue = new UiQueue();
-    if (auto* app = QCoreApplication::instance()) {
-      queue->moveToThread(app->thread());
-      QObject::connect(app, &QObject::destroyed, [] { queue = nullptr; });
-    }
-  });
+CallQueue& Calls() {
+  static CallQueue queue;
   return queue;
+}
+
+void DrainCalls() {
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(Calls().mutex);
+      if (Calls().calls.empty()) return;
+      fn = std::move(Calls().calls.front());
+      Calls().calls.pop_front();
+    }
+    fn();
+  }
+}
+
+// Qt's event queue synchronises with its own locks, which thread checkers
+// cannot see; the wake event's hand-over is announced to them here.
+#if defined(__SANITIZE_THREAD__)
+char g_wakeSync;
+void AnnounceRelease() { __tsan_release(&g_wakeSync); }
+void AnnounceAcquire() { __tsan_acquire(&g_wakeSync); }
+#else
+void AnnounceRelease() {}
+void AnnounceAcquire() {}
+#endif
+
+class UiWaker : public QObject {
+ protected:
+  void customEvent(QEvent*) override {
+    AnnounceAcquire();
+    DrainCalls();
+  }
+};
+
+QObject* Waker() {
+  static std::once_flag once;
+  static UiWaker* waker = nullptr;
+  std::call_once(once, [] {
+    // Lives as long as the process; moved to the UI thread before anyone posts to it.
+    waker = new UiWaker();
+    if (auto* app = QCoreApplication::instance()) waker->moveToThread(app->thread());
+  });
+  return waker;
+}
+
+void Push(std::function<void()> fn) {
+  {
+    std::lock_guard lock(Calls().mutex);
+    Calls().calls.push_back(std::move(fn));
+  }
+  QObject* waker = Waker();
+  auto* wake = new QEvent(QEvent::User);
+  AnnounceRelease();
+  QCoreApplication::postEvent(waker, wake);
 }
 
 bool OnUiThread() {
@@ -111,7 +133,7 @@ bool Messenger::Post(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam) {
 
 void Messenger::RunOnUiThread(std::function<void()> fn) {
   if (!QCoreApplication::instance()) return;
-  if (UiQueue* q = Queue()) q->Push(std::move(fn));
+  Push(std::move(fn));
 }
 
 }  // namespace ui

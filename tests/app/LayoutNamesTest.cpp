@@ -102,3 +102,28 @@ TEST_F(Layouts, EveryTextIdOfTheLayoutsHasAnEnglishText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The light names the default data ships are text ids; each needs a text in every language.
+TEST(DefaultDataTexts, EveryLightNameHasAnEnglishAndAChineseText) {
+  QFile data(QString::fromStdString(platform::Folders::DefaultDataFolder()) + "default_light.json");
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  const QString json = QString::fromUtf8(data.readAll());
+  const QString skin = QString::fromStdString(platform::Folders::SkinFolder());
+  for (const char* file : {"lang/lan_en.xml", "lang/lan_cn.xml"}) {
+    QFile lang(skin + file);
+    ASSERT_TRUE(lang.open(QIODevice::ReadOnly)) << file;
+    QHash<QString, QString> texts;
+    ASSERT_TRUE(ui::ResourceManager::ParseLanguage(lang.readAll(), &texts, nullptr)) << file;
+    int ids = 0;
+    QRegularExpression id(R"re("(light_(?:name|area)_[A-Za-z0-9_]+)")re");
+    for (auto m = id.globalMatch(json); m.hasNext(); ++ids) {
+      const QString key = m.next().captured(1);
+      EXPECT_TRUE(texts.contains(key)) << file << ": " << key.toStdString();
+    }
+    EXPECT_GT(ids, 0);
+  }
+}
+
+}  // namespace

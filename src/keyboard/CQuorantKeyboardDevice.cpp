@@ -41,14 +41,6 @@ constexpr const char* kReportedControls[] = {
     "winlockflag_option", "wflag_option", "6flag_option", "repeat_rate_slider", "key_shake_slider",
     "key_shake_edit", "reset_repeat_btn", "repeat_input_richedit"};
 
-SystemSettings FromStages(const profiles::KeyboardSystemStages& s) {
-  return {s.Repeat, s.RepeatDelay, s.Key6Flag, s.PollingRate, s.WFlag, s.WinFlag, s.KeyShake};
-}
-
-profiles::KeyboardSystemStages ToStages(const SystemSettings& s, uint16_t unused) {
-  return {s.Repeat, s.RepeatDelay, s.Key6Flag, s.PollingRate, s.WFlag, s.WinFlag, s.KeyShake, unused};
-}
-
 bool IsMacroType(uint8_t type) { return type == kMacroTypeA || type == kMacroTypeB; }
 
 std::vector<KeyBinding> Bindings(const std::vector<profiles::KeyAssignment>& list) {
@@ -195,8 +187,9 @@ int CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag) {
   if (languageFlag && out.languageParam >= 0) {
     if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kLanguageMessage, out.languageParam);
   }
-  const uint16_t unused = m_profile.GetSystemStages().unused;
-  m_profile.SetSystemStages(ToStages(m_system, unused));
+  // The profile keeps its own spare value; the keyboard's record does not carry it.
+  m_system.unused = m_profile.GetSystemStages().unused;
+  m_profile.SetSystemStages(m_system);
   m_profile.SetFrameIntervalTime(m_frameInterval);
   m_profile.SetLightInfo(out.settings.light);
   SaveProfile();
@@ -206,8 +199,7 @@ int CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag) {
 int CQuorantKeyboardDevice::UploadSettings(int profile, int byte0) {
   ConfigRecord::Settings s;
   s.light = m_profile.GetLightInfo();
-  const profiles::KeyboardSystemStages stages = m_profile.GetSystemStages();
-  s.system = FromStages(stages);
+  s.system = m_profile.GetSystemStages();
   s.frameInterval = m_frameInterval;
   s.layoutIndex = m_layoutIndex;
   return m_config.Upload(GetCommandLink(), profile, static_cast<uint8_t>(byte0), s, m_effectCodes,
@@ -256,7 +248,7 @@ int CQuorantKeyboardDevice::LoadProfileIntoPage(int flag) {
   if (!m_profilePath.empty()) m_profile.Load(m_profilePath);
   m_keyList = m_profile.GetKeyList();
   ApplyLightSettings();
-  m_system = FromStages(m_profile.GetSystemStages());
+  m_system = m_profile.GetSystemStages();
   if (flag) m_frameInterval = static_cast<uint16_t>(std::clamp(m_profile.GetFrameIntervalTime(), 0, 0xFFFF));
   ++m_profileLoadCount;
   qCDebug(lcKeyboard) << "profile loaded" << m_profilePath.c_str();
@@ -267,7 +259,7 @@ void CQuorantKeyboardDevice::ResetToDefaultProfile() {
   m_profile.Load(GetDefaultProfilePath().toStdString());
   m_keyList = m_profile.GetKeyList();
   ApplyLightSettings();
-  m_system = FromStages(m_profile.GetSystemStages());
+  m_system = m_profile.GetSystemStages();
   SaveProfile();
   RefreshPage(1);
 }
@@ -486,9 +478,8 @@ void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value) {
     case SystemValue::WinFlag: panel.ShowFlag(SystemSettingsPanel::kWinLock, v != 0); break;
     case SystemValue::KeyShake: panel.ShowKeyShake(v); break;
   }
-  const profiles::KeyboardSystemStages stages = m_profile.GetSystemStages();
-  m_system = SystemSettingChange::Apply(FromStages(stages), which, v);
-  m_profile.SetSystemStages(ToStages(m_system, stages.unused));
+  m_system = SystemSettingChange::Apply(m_profile.GetSystemStages(), which, v);
+  m_profile.SetSystemStages(m_system);
   SaveProfile();
   if (auto* label = qobject_cast<QLabel*>(FindChildControl(SystemSettingsPanel::kKeyShakeText)))
     qCDebug(lcKeyboard).noquote() << "key shake label" << label->text();

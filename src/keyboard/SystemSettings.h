@@ -1,19 +1,10 @@
 #pragma once
-// The keyboard's seven system settings, in the order the profile keeps them.
-#include <cstdint>
+// The keyboard's seven system settings are the profile's system stages; the
+// records, the panel and the change rules use the profile's type directly.
+#include "profiles/ProfileRecords.h"
 
 namespace keyboard {
 
-struct SystemSettings {
-  uint16_t Repeat = 0;
-  uint16_t RepeatDelay = 0;
-  uint16_t Key6Flag = 0;
-  uint16_t PollingRate = 0;
-  uint16_t WFlag = 0;
-  uint16_t WinFlag = 0;
-  uint16_t KeyShake = 0;
-
-  friend bool operator==(const SystemSettings&, const SystemSettings&) = default;
-};
+using SystemSettings = profiles::KeyboardSystemStages;
 
 }  // namespace keyboard

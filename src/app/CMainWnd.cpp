@@ -11,11 +11,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <thread>
 
 #include "app/Debug.h"
 #include "app/PageControls.h"
 #include "app/PeerReport.h"
+#include "device/CDeviceOptionUI.h"
 #include "device/CQuorantUSBDevice.h"
+#include "keyboard/CQuorantKeyboardDevice.h"
 #include "windows/CMsgWnd.h"
 #include "platform/LogWriter.h"
 #include "platform/PeerBus.h"
@@ -63,6 +66,7 @@ CMainWnd::CMainWnd() {
 }
 
 CMainWnd::~CMainWnd() {
+  device::CQuorantUSBDevice::SetFailureReporter({});
   StopWorkers();
   // The resource manager outlives this window; it must not ask it for texts any more.
   ui::ResourceManager::Instance().SetTextQueryInterface(nullptr);
@@ -71,6 +75,10 @@ CMainWnd::~CMainWnd() {
 void CMainWnd::InitWindow() {
   qCDebug(lcApp) << "InitWindow";
   ui::ResourceManager::Instance().SetTextQueryInterface(this);
+  // From here on the UI thread never waits on a device: any command started on it is a fault.
+  CommandLink::SetGuardedThread(std::this_thread::get_id());
+  device::CQuorantUSBDevice::SetFailureReporter(
+      [this](device::CQuorantUSBDevice& d, int result) { ShowCommandFailure(d, result); });
   ui::ResourceManager::Instance().LoadLanguage("lan_en.xml");
   for (int i = 0; i < 9; ++i) m_captionButtons[i] = FindControl(kCaptionNames[i]);
   m_noDeviceLink = FindControl("No_device_Link");
@@ -272,6 +280,8 @@ long CMainWnd::ResidentKilobytes() {
 }
 
 void CMainWnd::ApplyLanguage(int index) {
+  // The keyboard layout follows the language the user chose, even when the texts stay.
+  keyboard::CQuorantKeyboardDevice::SetLayoutIndex(index);
   if (index == m_languageIndex) return;
   m_pm.RemoveAllFonts();
   for (const FontRow& f : kFonts) m_pm.AddFont(f.id, kFontFace, f.size, f.bold, f.underline, false);
@@ -332,6 +342,22 @@ void CMainWnd::ShowPermissionHelp() {
   if (m_permissionHelpShown) return;
   m_permissionHelpShown = true;
   CMsgWnd::Ask(this, QString(), "permission_help_text", 96, true, CMsgWnd::kButtonConfirm);
+}
+
+void CMainWnd::ShowCommandFailure(device::CQuorantUSBDevice& d, int result) {
+  if (m_commandFailureShown) return;
+  m_commandFailureShown = true;
+  const auto& rm = ui::ResourceManager::Instance();
+  const device::CDeviceOptionUI* item = d.GetListItem();
+  const QString name = rm.GetText(item ? item->GetNameTextId() : QStringLiteral("unknow_device_name_text"));
+  const QString text = rm.GetText(result == CommandLink::kReceiverUnreachable ? "device_command_unreachable_text"
+                                                                              : "device_command_failed_text")
+                           .arg(name);
+  // Asked from a fresh turn of the event loop, not from inside the job's completion.
+  QTimer::singleShot(0, this, [this, text] {
+    CMsgWnd::Ask(this, QString(), text, 96, false, CMsgWnd::kButtonConfirm);
+    m_commandFailureShown = false;
+  });
 }
 
 void CMainWnd::FlashTopmost() {
@@ -463,6 +489,10 @@ void CMainWnd::OnTimer(int id) {
       update();
       // Audio capture starts here once it exists.
       break;
+    case kTimerClock:
+      RefreshKeyboardClock();
+      SetTimer(kTimerClock, 30000);
+      break;
     case kTimerTrayMenu:
       ShowTrayMenu();
       break;
@@ -482,6 +512,8 @@ void CMainWnd::StopWorkers() {
     if (!m_workers[i].IsRunning()) continue;
     if (!m_workers[i].Stop(1000)) qCDebug(lcApp) << "所有对象处于非激发状态，超时" << i;
   }
+  // A device that does not answer must not hold the exit: its I/O is cut short and its worker joined.
+  ForEachDevice([](device::CQuorantUSBDevice* d) { d->StopCommands(); });
 }
 
 LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam, bool& handled) {
@@ -600,7 +632,7 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
       return 0;
     case ui::msg::kApplyLanguage:
     case ui::msg::kApplyLanguageNoUpload:
-      ApplyLanguage(static_cast<int>(wParam));
+      OnLanguageMessage(static_cast<int>(wParam), msg == ui::msg::kApplyLanguage);
       handled = true;
       return 0;
     case ui::msg::kStartClockTimer:

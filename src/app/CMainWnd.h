@@ -87,6 +87,11 @@ class CMainWnd : public ui::WindowImplBase {
   static std::span<const Route> MenuRoutes();
 
   void ApplyLanguage(int index);
+  // Messages 3089 and 3098: the language, then the selected keyboard's layout
+  // (uploaded with 3089 only) and every device's key texts.
+  void OnLanguageMessage(int index, bool upload);
+  // Timer 1031: the selected keyboard's clock, unless it is busy.
+  void RefreshKeyboardClock();
   int LanguageIndex() const { return m_languageIndex; }
   void FitToMonitor();
   void RestoreAndRaise();
@@ -155,6 +160,9 @@ class CMainWnd : public ui::WindowImplBase {
   void OnDeviceSelectChanged();
   void MoveSelection(int step);
   void ShowPermissionHelp();
+  // One message naming the device for a failed command the user started; while
+  // it is open, further failures are only logged.
+  void ShowCommandFailure(device::CQuorantUSBDevice& device, int result);
 
   // click handlers
   void OnCloseBtn(ui::Notify& msg, int index);
@@ -184,6 +192,7 @@ class CMainWnd : public ui::WindowImplBase {
   int m_selectedItem = -1;
   bool m_firstPassSeen = false;
   bool m_permissionHelpShown = false;
+  bool m_commandFailureShown = false;
   ui::TrayIcon m_tray;
   QPointer<ui::MenuWnd> m_menu;
   platform::PeerBus* m_peerBus = nullptr;

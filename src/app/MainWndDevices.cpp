@@ -17,6 +17,7 @@
 #include "device/Discovery.h"
 #include "device/LedColor.h"
 #include "ui/DialogBuilder.h"
+#include "windows/CMsgWnd.h"
 #include "ui/Messenger.h"
 
 namespace app {
@@ -282,6 +283,8 @@ void CMainWnd::OnInterfaceRemoval(int r) {
       if (IsCableType(t)) SwitchConnection(d, r, row.partner);
       return;
     }
+    // Queued jobs are dropped; the one in progress ends as its channel closes.
+    d->CancelCommands();
     {
       std::lock_guard lock(d->Lock());
       auto& link = d->GetCommandLink();
@@ -326,29 +329,35 @@ void CMainWnd::SwitchConnection(CQuorantUSBDevice* d, int cableOrReceiverRow, in
   CDeviceOptionUI* item = d->GetListItem();
   if (d->IsReceiver()) {
     link.SetMode(2);
-    bool linked = true;
-    if (d->IsWirelessCapable()) {
-      linked = false;
-      for (int attempt = 0; attempt < kLinkCheckAttempts; ++attempt) {
-        if (link.CheckLink() == CommandLink::kSuccess) {
-          linked = true;
-          break;
-        }
-        if (attempt < kLinkCheckAttempts - 1) qCDebug(lcApp) << "获取2.4G模式失败";
-        QThread::msleep(kLinkCheckRetryMs);
-      }
-      d->ReadStatus();
-    }
-    if (!linked) {
-      if (item) item->StartLinkWatch(2000);
-    } else {
-      if (item) {
-        item->RestartKeepAlive();
-        item->StartLinkWatch(2000);
-      }
-      d->Connect();
-      CloseSettingsWindow();
-    }
+    const bool wireless = d->IsWirelessCapable();
+    QPointer<CQuorantUSBDevice> dev(d);
+    // The receiver is asked on the device's worker, with waits the exit can cut short.
+    d->RunCommand(
+        nullptr,
+        [&link, wireless](platform::Event& stop) {
+          if (!wireless) return CommandLink::kSuccess;
+          for (int attempt = 0; attempt < kLinkCheckAttempts; ++attempt) {
+            if (link.CheckLink() == CommandLink::kSuccess) return CommandLink::kSuccess;
+            if (attempt < kLinkCheckAttempts - 1) qCDebug(lcApp) << "获取2.4G模式失败";
+            if (stop.Wait(kLinkCheckRetryMs)) return CommandLink::kNoAnswer;
+          }
+          return CommandLink::kReceiverUnreachable;
+        },
+        [this, dev, wireless](int result) {
+          if (!dev || result == device::CommandWorker::kCancelled) return;
+          if (wireless) dev->ReadStatus();
+          CDeviceOptionUI* it = dev->GetListItem();
+          if (result != CommandLink::kSuccess) {
+            if (it) it->StartLinkWatch(2000);
+            return;
+          }
+          if (it) {
+            it->RestartKeepAlive();
+            it->StartLinkWatch(2000);
+          }
+          dev->Connect();
+          CloseSettingsWindow();
+        });
   } else {
     link.SetMode(1);
     if (item) item->StartConnect();
@@ -469,14 +478,17 @@ QString CMainWnd::StateReport() const {
   for (CDeviceOptionUI* item : m_items) {
     CQuorantUSBDevice* d = item->GetDevice();
     auto& link = d->GetCommandLink();
-    lines << QString("item %1 visible=%2 selected=%3 opened=%4 receiver=%5 chunk=%6")
+    lines << QString("item %1 visible=%2 selected=%3 opened=%4 receiver=%5 chunk=%6 busy=%7")
                  .arg(d->GetKindText())
                  .arg(item->IsItemVisible() ? 1 : 0)
                  .arg(item->IsSelected() ? 1 : 0)
                  .arg(link.IsOpened() ? 1 : 0)
                  .arg(d->IsReceiver() ? 1 : 0)
-                 .arg(link.GetChunkSize());
+                 .arg(link.GetChunkSize())
+                 .arg(d->IsPageBusy() ? 1 : 0);
   }
+  lines << QString("messages=%1").arg(CMsgWnd::OpenCount());
+  lines << QString("ui_thread_commands=%1").arg(CommandLink::GuardedThreadCommands());
   return lines.join('\n');
 }
 

@@ -13,9 +13,9 @@ namespace app {
 
 namespace {
 // The function tabs in page-number order (1 lighting .. 9 screen).
-constexpr const char* kFunctionTabs[] = {"deng_Op_tab",  "key_Op_tab",        "macro_Op_tab",
+constexpr const char* kFunctionTabs[] = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab",
                                          "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
-                                         "magic_Op_tab", "Virtual7.1_Op_tab", "screen_Op_tab"};
+                                         "magic_Op_tab",  "Virtual7.1_Op_tab", "screen_Op_tab"};
 constexpr int kScreenTab = 9;
 
 keyboard::CQuorantKeyboardDevice* AsKeyboard(device::CQuorantUSBDevice* d) {
@@ -46,14 +46,31 @@ void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {
   for (int i = 0; i < static_cast<int>(std::size(kFunctionTabs)); ++i)
     if (msg.senderName.compare(QLatin1String(kFunctionTabs[i]), Qt::CaseInsensitive) == 0) page = i + 1;
   if (page == 0) return;
-  if (page == kScreenTab) m_previewHidden = false;
-  else if (page <= 4) m_previewHidden = true;
-  if (page == kScreenTab) qCDebug(lcKeyboardRoutes) << "kDeviceViewScreenOptionControlName>isFirst = false;";
-  else if (page == 1) qCDebug(lcKeyboardRoutes) << "kDeviceDengOptionControlName>isFirst = true";
-  else if (page == 2) qCDebug(lcKeyboardRoutes) << "kDeviceKeyOptionControlName>isFirst = true";
-  else if (page == 3) qCDebug(lcKeyboardRoutes) << "kDeviceMacroOptionControlName>isFirst = true";
-  else if (page == 4) qCDebug(lcKeyboardRoutes) << "kDeviceSystemOptionControlName>isFirst = true";
+  if (page == kScreenTab)
+    m_previewHidden = false;
+  else if (page <= 4)
+    m_previewHidden = true;
+  if (page == kScreenTab)
+    qCDebug(lcKeyboardRoutes) << "kDeviceViewScreenOptionControlName>isFirst = false;";
+  else if (page == 1)
+    qCDebug(lcKeyboardRoutes) << "kDeviceDengOptionControlName>isFirst = true";
+  else if (page == 2)
+    qCDebug(lcKeyboardRoutes) << "kDeviceKeyOptionControlName>isFirst = true";
+  else if (page == 3)
+    qCDebug(lcKeyboardRoutes) << "kDeviceMacroOptionControlName>isFirst = true";
+  else if (page == 4)
+    qCDebug(lcKeyboardRoutes) << "kDeviceSystemOptionControlName>isFirst = true";
   d->SelectFunctionTab(page);
+}
+
+void CMainWnd::OnLanguageMessage(int index, bool upload) {
+  ApplyLanguage(index);
+  if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->ApplyLayout(upload);
+  ForEachDevice([](device::CQuorantUSBDevice* d) { d->RefreshKeyTexts(); });
+}
+
+void CMainWnd::RefreshKeyboardClock() {
+  if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->RefreshClock();
 }
 
 void CMainWnd::OnKeyLightSelectEnd(ui::Notify&, int) {

@@ -220,8 +220,7 @@ void CDeviceOptionUI::StartReload(int delayMs) { SetTimer(kTimerReload, delayMs)
 void CDeviceOptionUI::ReportVisibility(bool shown) {
   if (!m_device) return;
   const ui::HWND main = m_device->GetMainWindow();
-  if (main)
-    ui::Messenger::Send(main, ui::msg::kShowDeviceItem, m_device->GetKindIndex(), shown ? 1 : 0);
+  if (main) ui::Messenger::Send(main, ui::msg::kShowDeviceItem, m_device->GetKindIndex(), shown ? 1 : 0);
 }
 
 void CDeviceOptionUI::ApplyVisibility(bool shown) {
@@ -264,19 +263,27 @@ void CDeviceOptionUI::OnTimer(int id) {
   switch (id) {
     case kTimerConnect:
       if (receiverMode && link.IsOpened()) {
-        if (!device->IsReceiverLinked()) {
-          if (m_visible) ApplyVisibility(false);
-          SetTimer(kTimerConnect, kConnectRetryMs);
-          return;
-        }
-        SetTimer(kTimerKeepAlive, kKeepAliveFirstMs);
-        ApplyVisibility(true);
+        // The receiver is asked on the device's worker; the answer decides on the UI thread.
+        QPointer<CDeviceOptionUI> self(this);
+        device->RunCommand(
+            nullptr,
+            [device](const platform::Event&) {
+              return device->IsReceiverLinked() ? CommandLink::kSuccess : CommandLink::kReceiverUnreachable;
+            },
+            [self](int result) {
+              if (!self || result == CommandWorker::kCancelled) return;
+              if (result != CommandLink::kSuccess) {
+                if (self->m_visible) self->ApplyVisibility(false);
+                self->SetTimer(kTimerConnect, kConnectRetryMs);
+                return;
+              }
+              self->SetTimer(kTimerKeepAlive, kKeepAliveFirstMs);
+              self->ApplyVisibility(true);
+              self->FinishConnect(true);
+            });
+        return;
       }
-      device->Connect();
-      m_connectCount = 0;
-      SetTimer(kTimerFrame, kFrameFirstMs);
-      if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
-      if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);
+      FinishConnect(receiverMode);
       break;
     case kTimerFrame:
       device->ShowLedFrame();
@@ -291,31 +298,64 @@ void CDeviceOptionUI::OnTimer(int id) {
       // Polling stops with the link; the next connection starts it again.
       if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusMs);
       break;
-    case kTimerLinkWatch:
+    case kTimerLinkWatch: {
       if (!receiverMode) {
         qCDebug(lcDeviceItem) << "2.4gcesvdfherhue  12312423";
         break;
       }
-      if (device->IsReceiverLinked()) {
-        if (!m_visible) {
-          qCDebug(lcDeviceItem) << "2.4gcesvdfherhue  12312423 123342341";
-          ApplyVisibility(true);
-          if (device->IsWirelessCapable()) device->ReadStatus();
-        }
-      } else if (m_visible) {
-        qCDebug(lcDeviceItem) << "2.4gcesvdfherhue";
-        ApplyVisibility(false);
-      }
-      if (link.IsOpened()) SetTimer(kTimerLinkWatch, kLinkWatchMs);
+      QPointer<CDeviceOptionUI> self(this);
+      device->RunCommand(
+          nullptr,
+          [device](const platform::Event&) {
+            return device->IsReceiverLinked() ? CommandLink::kSuccess : CommandLink::kReceiverUnreachable;
+          },
+          [self](int result) {
+            if (self && result != CommandWorker::kCancelled) self->OnLinkWatched(result == CommandLink::kSuccess);
+          },
+          "link watch");
       break;
+    }
     case kTimerKeepAlive:
-      link.BeginConfiguration();
-      link.EndConfiguration();
+      device->RunCommand(
+          nullptr,
+          [&link](const platform::Event&) {
+            link.BeginConfiguration();
+            return link.EndConfiguration();
+          },
+          {}, "keep alive");
       if (link.IsOpened()) SetTimer(kTimerKeepAlive, kKeepAliveMs);
       break;
     default:
       break;
   }
+}
+
+void CDeviceOptionUI::FinishConnect(bool receiverMode) {
+  CQuorantUSBDevice* device = m_device;
+  if (!device) return;
+  CommandLink& link = device->GetCommandLink();
+  device->Connect();
+  m_connectCount = 0;
+  SetTimer(kTimerFrame, kFrameFirstMs);
+  if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
+  if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);
+}
+
+void CDeviceOptionUI::OnLinkWatched(bool linked) {
+  CQuorantUSBDevice* device = m_device;
+  if (!device) return;
+  if (linked) {
+    if (!m_visible) {
+      qCDebug(lcDeviceItem) << "2.4gcesvdfherhue  12312423 123342341";
+      ApplyVisibility(true);
+      if (device->IsWirelessCapable()) device->ReadStatus();
+    }
+  } else if (m_visible) {
+    qCDebug(lcDeviceItem) << "2.4gcesvdfherhue";
+    ApplyVisibility(false);
+  }
+  if (device->GetCommandLink().IsOpened() && device->GetCommandLink().IsReceiverMode())
+    SetTimer(kTimerLinkWatch, kLinkWatchMs);
 }
 
 }  // namespace device

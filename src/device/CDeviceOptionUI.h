@@ -100,6 +100,10 @@ class CDeviceOptionUI : public QWidget {
   int TimerInterval(int id) const;
   // Runs a timer's action now (tests step the item with it).
   void OnTimer(int id);
+  // The connect step after the receiver check: the device's Connect and the polling timers.
+  void FinishConnect(bool receiverMode);
+  // The link watch's decision once the worker has checked the receiver link.
+  void OnLinkWatched(bool linked);
 
   QAbstractButton* GetOption();
   QAbstractButton* GetSynchroOption();

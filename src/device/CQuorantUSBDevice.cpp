@@ -3,8 +3,10 @@
 #include "ui/Messenger.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVariantList>
 #include <chrono>
 
@@ -14,6 +16,7 @@
 #include "platform/Folders.h"
 #include "ui/ControlName.h"
 #include "ui/PaintManager.h"
+#include "ui/ResourceManager.h"
 
 Q_LOGGING_CATEGORY(lcDeviceObject, "corvane.device.object", QtWarningMsg)
 
@@ -22,6 +25,10 @@ namespace device {
 namespace {
 constexpr int kReaderReadSliceMs = 100;
 constexpr int kReaderIdleMs = 50;
+constexpr int kBusySpinMs = 120;
+constexpr int kBusyMargin = 12;
+// A turning quarter circle: plain text, so it needs no image and follows the theme's font.
+constexpr const char16_t* kBusyFrames[] = {u"\u25D0", u"\u25D3", u"\u25D1", u"\u25D2"};
 
 // The class name a control reports: its "class" property, else its C++ class
 // without namespace, "C" prefix and "UI" suffix.
@@ -41,10 +48,18 @@ uint32_t TickMs() {
 }
 }  // namespace
 
-CQuorantUSBDevice::CQuorantUSBDevice(QWidget* parent) : QWidget(parent) {}
+CQuorantUSBDevice::CQuorantUSBDevice(QWidget* parent) : QWidget(parent) {
+  m_commands.SetBusyHandler([this](bool busy) { OnCommandsBusy(busy); });
+  // Closing the channels makes a read that waits on the device return at once.
+  m_commands.SetCancelIo([this] {
+    m_commandLink.CableChannel().Close();
+    m_commandLink.ReceiverChannel().Close();
+  });
+}
 
 CQuorantUSBDevice::~CQuorantUSBDevice() {
   *m_alive = false;
+  StopCommands();
   CloseConsumerReader(false);
   CloseConsumerReader(true);
   m_commandLink.SetOpened(false);
@@ -159,7 +174,104 @@ uint32_t CQuorantUSBDevice::GetLedEntry(int index) const { return device::GetLed
 
 void CQuorantUSBDevice::SetLightsControlled(bool controlled) {
   m_lightsControlled = controlled;
-  if (controlled && m_type == kTypeKeyboard) m_commandLink.ResumeLightingControl();
+  if (controlled && m_type == kTypeKeyboard)
+    RunCommand(nullptr, [this](const platform::Event&) { return m_commandLink.ResumeLightingControl(); });
+}
+
+// ---- command worker ----------------------------------------------------------
+
+void CQuorantUSBDevice::RunCommand(QWidget* origin, CommandWorker::Work work, CommandWorker::Done done,
+                                   const std::string& key) {
+  if (origin) m_busyOrigins.emplace_back(origin);
+  m_commands.Submit(
+      std::move(work),
+      [this, told = origin != nullptr, done = std::move(done)](int result) {
+        if (done) done(result);
+        if (told && result != CommandLink::kSuccess && result != CommandWorker::kCancelled)
+          ReportCommandFailure(result);
+      },
+      key);
+}
+
+void CQuorantUSBDevice::StopCommands() {
+  m_commands.Stop(1000);
+  ShowPageBusy(false);
+}
+
+void CQuorantUSBDevice::OnCommandsBusy(bool busy) {
+  if (!busy) {
+    if (m_busyTimer) m_busyTimer->stop();
+    ShowPageBusy(false);
+    return;
+  }
+  if (!m_busyTimer) {
+    m_busyTimer = new QTimer(this);
+    m_busyTimer->setSingleShot(true);
+    connect(m_busyTimer, &QTimer::timeout, this, [this] {
+      if (!m_commands.IsIdle()) ShowPageBusy(true);
+    });
+  }
+  m_busyTimer->start(kBusyShowDelayMs);
+}
+
+void CQuorantUSBDevice::ShowPageBusy(bool busy) {
+  if (!busy) {
+    if (m_busySpin) m_busySpin->stop();
+    if (m_busyIndicator) m_busyIndicator->hide();
+    for (const QPointer<QWidget>& w : m_busyOrigins)
+      if (w) w->setEnabled(true);
+    m_busyOrigins.clear();
+    m_pageBusy = false;
+    return;
+  }
+  m_pageBusy = true;
+  for (const QPointer<QWidget>& w : m_busyOrigins)
+    if (w) w->setEnabled(false);
+  if (!m_busyIndicator) {
+    m_busyIndicator = new QLabel(this);
+    m_busyIndicator->setObjectName(QStringLiteral("device_busy"));
+    m_busyIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_busySpin = new QTimer(this);
+    connect(m_busySpin, &QTimer::timeout, this, [this] {
+      m_busyFrame = (m_busyFrame + 1) % 4;
+      if (m_busyIndicator)
+        m_busyIndicator->setText(QString::fromUtf16(kBusyFrames[m_busyFrame]) + QLatin1Char(' ') +
+                                 ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text")));
+    });
+  }
+  m_busyIndicator->setText(QString::fromUtf16(kBusyFrames[m_busyFrame]) + QLatin1Char(' ') +
+                           ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text")));
+  m_busyIndicator->adjustSize();
+  m_busyIndicator->move(std::max(0, width() - m_busyIndicator->width() - kBusyMargin), kBusyMargin);
+  m_busyIndicator->raise();
+  m_busyIndicator->show();
+  m_busySpin->start(kBusySpinMs);
+}
+
+static CQuorantUSBDevice::FailureReporter& FailureReporterSlot() {
+  static CQuorantUSBDevice::FailureReporter reporter;
+  return reporter;
+}
+
+void CQuorantUSBDevice::SetFailureReporter(FailureReporter reporter) { FailureReporterSlot() = std::move(reporter); }
+
+void CQuorantUSBDevice::ReportCommandFailure(int result) {
+  qCWarning(lcDeviceObject) << "device command failed" << m_kindText << result;
+  if (FailureReporterSlot()) FailureReporterSlot()(*this, result);
+}
+
+void CQuorantUSBDevice::ReadDeviceInformationJob() {
+  auto info = std::make_shared<std::array<uint8_t, kDeviceInfoLength>>();
+  RunCommand(
+      nullptr,
+      [this, info](const platform::Event&) {
+        const int result = ReadDeviceInformationBlock();
+        *info = m_workerDeviceInfo;
+        return result;
+      },
+      [this, info](int result) {
+        if (result == CommandLink::kSuccess) m_deviceInfo = *info;
+      });
 }
 
 EffectParams CQuorantUSBDevice::GetEffectParams() const {
@@ -206,16 +318,16 @@ void CQuorantUSBDevice::BuildPage() {
     // Only names that end in a number are slots ("key_x" is not slot 0).
     if (split.index < 0 || name != ui::ControlName::Make(split.prefix, split.index)) continue;
     const auto slot = static_cast<size_t>(split.index);
-    if (split.prefix == QLatin1String("key_") && slot < m_keyButtons.size()) m_keyButtons[slot] = w;
-    else if (split.prefix == QLatin1String("light_") && slot < m_ledViews.size()) m_ledViews[slot] = w;
+    if (split.prefix == QLatin1String("key_") && slot < m_keyButtons.size())
+      m_keyButtons[slot] = w;
+    else if (split.prefix == QLatin1String("light_") && slot < m_ledViews.size())
+      m_ledViews[slot] = w;
   }
 }
 
 // Effect steps: the step functions write the colour list; the device only
 // supplies its record and state.
-void CQuorantUSBDevice::StepBreathing() {
-  device::StepBreathing(m_effectState, GetEffectParams(), m_ledColors);
-}
+void CQuorantUSBDevice::StepBreathing() { device::StepBreathing(m_effectState, GetEffectParams(), m_ledColors); }
 void CQuorantUSBDevice::StepBreathingFourColors() {
   device::StepBreathingFourColors(m_effectState, GetEffectParams(), m_ledColors);
 }
@@ -260,9 +372,12 @@ void CQuorantUSBDevice::SelectFunctionTab(int n) {
   functions->setCurrentIndex(0);
   QStackedWidget* keys = GetKeyFunctionSwitch();
   if (!keys) return;
-  if (n == 2 || n == 6) keys->setCurrentIndex(1);
-  else if (n == 7 || n == 4) keys->setCurrentIndex(2);
-  else keys->setCurrentIndex(0);
+  if (n == 2 || n == 6)
+    keys->setCurrentIndex(1);
+  else if (n == 7 || n == 4)
+    keys->setCurrentIndex(2);
+  else
+    keys->setCurrentIndex(0);
 }
 
 void CQuorantUSBDevice::SetAudioLightSettings(const AudioLightInfo& info) {
@@ -286,7 +401,7 @@ int CQuorantUSBDevice::ReadDeviceInformationBlock() {
   std::array<uint8_t, kDeviceInfoLength> info{};
   const int result = m_commandLink.ReadDeviceInformation(info.data());
   // A failed read leaves the block as it was.
-  if (result == CommandLink::kSuccess) m_deviceInfo = info;
+  if (result == CommandLink::kSuccess) m_workerDeviceInfo = info;
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "device/CommandLink.h"
+#include "device/CommandWorker.h"
 #include "device/EffectSteps.h"
 #include "device/FadeRing.h"
 #include "device/InterfaceTable.h"
@@ -26,7 +28,9 @@
 #include "ui/NotifyRouter.h"
 #include "ui/WindowHandle.h"
 
+class QLabel;
 class QStackedWidget;
+class QTimer;
 
 namespace ui {
 class PaintManager;
@@ -46,6 +50,8 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   static constexpr uint16_t kReloadNotification = 1025;
   // Main-window message carrying status byte 4 in wParam.
   static constexpr unsigned kPowerStatusMessage = 3329;
+  // How long a job runs before the page shows that it waits on the device.
+  static constexpr int kBusyShowDelayMs = 300;
 
   using LedRecord = std::array<uint8_t, kLedRecordSize>;
 
@@ -66,6 +72,23 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   const InterfaceRecord& GetIdentity() const { return m_identity; }
   int GetDeviceType() const { return m_type; }
   int GetRole() const { return m_role; }
+
+  // Runs command-link work on the device's command worker, in order, and the
+  // completion on the UI thread. `origin` (may be null) is the control that
+  // started it: disabled while the page shows it is busy, and a failure of a
+  // job with an origin is told to the user once. Jobs with the same non-empty
+  // key coalesce while queued.
+  void RunCommand(QWidget* origin, CommandWorker::Work work, CommandWorker::Done done = {},
+                  const std::string& key = {});
+  CommandWorker& Commands() { return m_commands; }
+  // Who tells the user that a job they started failed (the main window); on the UI thread.
+  using FailureReporter = std::function<void(CQuorantUSBDevice& device, int result)>;
+  static void SetFailureReporter(FailureReporter reporter);
+  // Drops the queued jobs (unplug); the I/O in progress ends when the channels close.
+  void CancelCommands() { m_commands.CancelPending(); }
+  // Cancels everything and joins the worker (exit).
+  void StopCommands();
+  bool IsPageBusy() const { return m_pageBusy; }
 
   // links
   CommandLink& GetCommandLink() { return m_commandLink; }
@@ -145,9 +168,9 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   const std::array<uint8_t, kDeviceInfoLength>& GetDeviceInformation() const { return m_deviceInfo; }
 
   // Profile folders; the user folder is created when missing.
-  QString GetProfileFolder() const;      // user data folder + kind text + "/"
-  QString GetDefaultDataFolder() const;  // the shipped "DefaultData/"
-  QString GetDefaultProfilePath() const; // default-data folder + kind text + ".Json"
+  QString GetProfileFolder() const;       // user data folder + kind text + "/"
+  QString GetDefaultDataFolder() const;   // the shipped "DefaultData/"
+  QString GetDefaultProfilePath() const;  // default-data folder + kind text + ".Json"
 
   // ---- virtual operations ----
   // Collects the "DeviceKeyButton" children of the "SelectPanel" named
@@ -172,6 +195,8 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual int LoadProfileIntoPage(int flag);
   virtual void RefreshPage(int /*flag*/) {}
   virtual void RefreshKeyList() {}
+  // The key buttons' assignment texts again (after a language change).
+  virtual void RefreshKeyTexts() {}
   virtual void ResetToDefaultProfile() {}
   virtual std::vector<int> ListMacros() { return {}; }
   virtual int UploadKeyTable(int /*bank*/) { return 0; }
@@ -226,11 +251,19 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   // The slots a key picture binds its buttons into (keyboard key map view).
   std::vector<QPointer<QWidget>>& KeyButtonSlots() { return m_keyButtons; }
   std::vector<QPointer<QWidget>>& LedViewSlots() { return m_ledViews; }
-  // Reads the information block when the link is opened; the result code of the read.
+  // Reads the information block when the link is opened; the result code of
+  // the read. Worker-thread work; the block is handed to the UI thread by the
+  // completion of ReadDeviceInformationJob.
   int ReadDeviceInformationBlock();
+  // The information-block read as a job.
+  void ReadDeviceInformationJob();
+  // A failed job that the user started: logged and handed to the failure reporter.
+  void ReportCommandFailure(int result);
 
  private:
   void ReaderBody(bool receiver, const platform::ThreadParam& param);
+  void OnCommandsBusy(bool busy);
+  void ShowPageBusy(bool busy);
 
   ui::HWND m_mainWindow = 0;
   QPointer<ui::PaintManager> m_paintManager;
@@ -283,6 +316,15 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   int m_functionTab = kInitialFunctionTab;
 
   platform::WorkerThread m_readers[2];
+  // Written by the worker only; the UI's copy arrives with the job's completion.
+  std::array<uint8_t, kDeviceInfoLength> m_workerDeviceInfo{};
+  CommandWorker m_commands;
+  QTimer* m_busyTimer = nullptr;
+  QLabel* m_busyIndicator = nullptr;
+  QTimer* m_busySpin = nullptr;
+  int m_busyFrame = 0;
+  bool m_pageBusy = false;
+  std::vector<QPointer<QWidget>> m_busyOrigins;
   // Cleared when the object goes; calls queued for the UI thread check it first.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -43,6 +43,23 @@ class BusyScope {
 
 }  // namespace
 
+namespace {
+std::atomic<std::thread::id> g_guardedThread{};
+std::atomic<uint64_t> g_guardedCommands{0};
+
+void CheckCommandThread() {
+  const std::thread::id guarded = g_guardedThread.load();
+  if (guarded == std::thread::id() || guarded != std::this_thread::get_id()) return;
+  if (g_guardedCommands.fetch_add(1) == 0) qCCritical(lcHidProtocol) << "device command on the UI thread";
+  static const bool strict = qEnvironmentVariableIntValue("CORVANE_CHECK_COMMAND_THREAD") == 1;
+  if (strict) qFatal("device command on the UI thread");
+}
+}  // namespace
+
+void CommandLink::SetGuardedThread(std::thread::id id) { g_guardedThread = id; }
+
+uint64_t CommandLink::GuardedThreadCommands() { return g_guardedCommands.load(); }
+
 CommandLink::CommandLink() = default;
 
 CommandLink::~CommandLink() {
@@ -101,6 +118,7 @@ int CommandLink::FastExchange(const uint8_t* request, size_t requestLength, uint
 
 int CommandLink::ExchangeOn(bool fast, const uint8_t* request, size_t requestLength, uint8_t* answer,
                             size_t answerLength, uint8_t* status, uint32_t* answered) {
+  CheckCommandThread();
   BusyScope busy(m_busy);
   if (status) *status = 0;
   if (answered) *answered = 0;

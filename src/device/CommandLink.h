@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "device/CommandCatalogue.h"
 #include "device/HidDevice.h"
@@ -75,6 +76,12 @@ class CommandLink {
   uint64_t DroppedFrameReports() const { return m_dropped; }
   // The device's pauses (after the first screen report, before end configuration); tests and benchmarks replace it.
   void SetSleeper(Sleeper sleeper);
+
+  // The thread that must never wait on a device (the UI thread). Every command
+  // started on it is counted and logged; with CORVANE_CHECK_COMMAND_THREAD=1 in
+  // the environment the first one aborts, so test runs cannot miss it.
+  static void SetGuardedThread(std::thread::id id);
+  static uint64_t GuardedThreadCommands();
 
   // Bytes 1 and 2: the sum of bytes 3 to 63, little-endian.
   static uint16_t Checksum(const uint8_t* report);

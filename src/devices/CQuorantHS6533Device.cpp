@@ -17,7 +17,7 @@ void CQuorantHS6533Device::BuildPageContent() { CQuorantUSBDevice::BuildPage(); 
 
 void CQuorantHS6533Device::Connect() {
   // First synchronisation; the settings block and the light thread join here with the headset's features.
-  ReadDeviceInformationBlock();
+  ReadDeviceInformationJob();
 }
 
 }  // namespace devices

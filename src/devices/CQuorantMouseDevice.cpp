@@ -17,7 +17,7 @@ void CQuorantMouseDevice::BuildPageContent() { CQuorantUSBDevice::BuildPage(); }
 
 void CQuorantMouseDevice::Connect() {
   // First synchronisation; the settings blocks and the button table join here with the mouse's features.
-  ReadDeviceInformationBlock();
+  ReadDeviceInformationJob();
 }
 
 }  // namespace devices

@@ -17,7 +17,7 @@ void CQuorantMousePadDevice::BuildPageContent() { CQuorantUSBDevice::BuildPage()
 
 void CQuorantMousePadDevice::Connect() {
   // First synchronisation; the settings block and the light thread join here with the mousepad's features.
-  ReadDeviceInformationBlock();
+  ReadDeviceInformationJob();
 }
 
 }  // namespace devices

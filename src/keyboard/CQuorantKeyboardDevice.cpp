@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -17,6 +18,7 @@
 #include "keyboard/MacroBlob.h"
 #include "keyboard/MacroFiles.h"
 #include "keyboard/SystemSettingsPanel.h"
+#include "platform/Event.h"
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
@@ -34,12 +36,17 @@ constexpr char kProfileExtension[] = ".Json";
 constexpr uint8_t kMacroTypeA = editors::KeyCode::kMacroInMode;
 constexpr uint8_t kMacroTypeB = editors::KeyCode::kMacroRepeated;
 // The named controls whose screen position the debug output reports.
-constexpr const char* kReportedControls[] = {
-    "deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "screen_Op_tab",
-    "polling_rate_option_0", "polling_rate_option_1", "polling_rate_option_2", "polling_rate_option_3",
-    "repeat_delay_check_0", "repeat_delay_check_1", "repeat_delay_check_2", "repeat_delay_check_3",
-    "winlockflag_option", "wflag_option", "6flag_option", "repeat_rate_slider", "key_shake_slider",
-    "key_shake_edit", "reset_repeat_btn", "repeat_input_richedit"};
+constexpr const char* kReportedControls[] = {"deng_Op_tab",           "key_Op_tab",
+                                             "macro_Op_tab",          "system_Op_tab",
+                                             "screen_Op_tab",         "polling_rate_option_0",
+                                             "polling_rate_option_1", "polling_rate_option_2",
+                                             "polling_rate_option_3", "repeat_delay_check_0",
+                                             "repeat_delay_check_1",  "repeat_delay_check_2",
+                                             "repeat_delay_check_3",  "winlockflag_option",
+                                             "wflag_option",          "6flag_option",
+                                             "repeat_rate_slider",    "key_shake_slider",
+                                             "key_shake_edit",        "reset_repeat_btn",
+                                             "repeat_input_richedit"};
 
 bool IsMacroType(uint8_t type) { return type == kMacroTypeA || type == kMacroTypeB; }
 
@@ -123,31 +130,57 @@ void CQuorantKeyboardDevice::BuildPageContent() {
   }
   // The default picture is bound first, so keys a variant lacks still have a button.
   KeyMapView::BindButtons(FindChildControl(KeyMapView::ContainerName(0)), KeyButtonSlots(), LedViewSlots());
-  KeyMapView::ShowLayout(this, m_layoutIndex, GetFunctionTab(), KeyButtonSlots(), LedViewSlots());
+  KeyMapView::ShowLayout(this, GetLayoutIndex(), GetFunctionTab(), KeyButtonSlots(), LedViewSlots());
   LoadLists();
   m_macroEditor = FindChildControl("MacroControlItem");
   m_keySetEditor = FindChildControl("KeySetControlItem");
   if (m_keySetEditor) m_keySetEditor->hide();
   if (auto* interval = qobject_cast<QLineEdit*>(FindChildControl("frame_interval_time_edit")))
-    interval->setMaxLength(QString::number(kFrameIntervalMaximum).size());
+    interval->setValidator(new QIntValidator(0, kFrameIntervalMaximum, interval));
   SystemSettingsPanel(this).SetKeyShakeLimits(m_keyShakeMaximum);
+}
+
+void CQuorantKeyboardDevice::ApplyLayout(bool upload) {
+  QWidget* picture = KeyMapView::ShowLayout(this, GetLayoutIndex(), GetFunctionTab(), KeyButtonSlots(), LedViewSlots());
+  if (device::CDeviceOptionUI* item = GetListItem()) item->SetLedView(picture);
+  RefreshKeyButtons();
+  if (upload) UploadSettings(0, 0);
 }
 
 // ---- connection --------------------------------------------------------------
 
 void CQuorantKeyboardDevice::Connect() {
-  CommandLink& link = GetCommandLink();
-  const int setup = m_setup.Read(link);
-  if (setup == CommandLink::kSuccess) m_capacityFigure += m_setup.Info().CapacityAddend();
-  qCDebug(lcKeyboard) << "device setup" << setup;
+  // The profile is a file: it is loaded here; the device's own state is read on the worker.
   LoadProfileIntoPage(1);
-  ReadConfigRecord(false);
-  RefreshPage(1);
-  // Lighting threads start here when the lighting engine arrives.
-  // The screen editor window is shown again here when it exists.
-  UploadSettings(0, 0);
-  if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kConnectedMessage, 0);
-  WriteClock(0);
+  struct Outcome {
+    int setup = 0;
+    DeviceSetup setupRead;
+    int config = 0;
+    ConfigRecord::ReadOutcome read;
+  };
+  auto out = std::make_shared<Outcome>();
+  RunCommand(
+      nullptr,
+      [this, out, codes = m_effectCodes, current = CurrentSettings()](const platform::Event&) {
+        CommandLink& link = GetCommandLink();
+        out->setup = m_setup.Read(link);
+        out->setupRead = m_setup;
+        out->config = m_config.Read(link, codes, current, &out->read);
+        return out->setup;
+      },
+      [this, out](int) {
+        qCDebug(lcKeyboard) << "device setup" << out->setup;
+        if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
+        ApplyConfigRead(out->config, out->read, false);
+        RefreshPage(1);
+        // Lighting threads start here when the lighting engine arrives.
+        // The screen editor window is shown again here when it exists.
+        SubmitSettingsUpload(nullptr, 0, 0, {});
+        RunCommand(nullptr, [this](const platform::Event&) {
+          if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kConnectedMessage, 0);
+          return WriteClock(0);
+        });
+      });
 }
 
 void CQuorantKeyboardDevice::Reload() {
@@ -160,9 +193,10 @@ void CQuorantKeyboardDevice::Reload() {
     LoadProfileIntoPage(1);
     m_profileChanged = false;
   }
-  ReadConfigRecord(true);
-  RefreshPage(1);
-  qCDebug(lcKeyboard) << "reloaded" << m_reloadCount << "profile loads" << m_profileLoadCount;
+  ReadConfigRecord(true, [this](int) {
+    RefreshPage(1);
+    qCDebug(lcKeyboard) << "reloaded" << m_reloadCount << "profile loads" << m_profileLoadCount;
+  });
 }
 
 ConfigRecord::Settings CQuorantKeyboardDevice::CurrentSettings() const {
@@ -170,19 +204,32 @@ ConfigRecord::Settings CQuorantKeyboardDevice::CurrentSettings() const {
   s.light = GetLightInfo();
   s.system = m_system;
   s.frameInterval = m_frameInterval;
-  s.layoutIndex = m_layoutIndex;
+  s.layoutIndex = GetLayoutIndex();
   return s;
 }
 
-int CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag) {
-  ConfigRecord::ReadOutcome out;
-  const int result = m_config.Read(GetCommandLink(), m_effectCodes, CurrentSettings(), &out);
-  if (result != CommandLink::kSuccess) return result;
+void CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag, std::function<void(int)> then) {
+  auto out = std::make_shared<ConfigRecord::ReadOutcome>();
+  RunCommand(
+      nullptr,
+      [this, out, codes = m_effectCodes, current = CurrentSettings()](const platform::Event&) {
+        return m_config.Read(GetCommandLink(), codes, current, out.get());
+      },
+      [this, out, languageFlag, then = std::move(then)](int result) {
+        ApplyConfigRead(result, *out, languageFlag);
+        if (then) then(result);
+      });
+}
+
+void CQuorantKeyboardDevice::ApplyConfigRead(int result, const ConfigRecord::ReadOutcome& out, bool languageFlag) {
+  if (result != CommandLink::kSuccess) return;
   m_activeDeviceProfile = out.profile;
   CQuorantUSBDevice::SetLightEffect(out.settings.light);
   m_system = out.settings.system;
   m_frameInterval = out.settings.frameInterval;
-  m_capacityFigure = out.capacityAddend;
+  m_deviceSystem = out.settings.system;
+  // The information block's share of the figure stays; the record's two bytes are read anew.
+  m_capacityFigure = m_setupShown.Info().CapacityAddend() + out.capacityAddend;
   // The mode start with the keyboard's custom colours belongs to the lighting engine.
   if (languageFlag && out.languageParam >= 0) {
     if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kLanguageMessage, out.languageParam);
@@ -193,17 +240,32 @@ int CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag) {
   m_profile.SetFrameIntervalTime(m_frameInterval);
   m_profile.SetLightInfo(out.settings.light);
   SaveProfile();
-  return result;
 }
 
 int CQuorantKeyboardDevice::UploadSettings(int profile, int byte0) {
+  if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
+  SubmitSettingsUpload(nullptr, profile, byte0, {});
+  return CommandLink::kSuccess;
+}
+
+void CQuorantKeyboardDevice::SubmitSettingsUpload(QWidget* origin, int profile, int byte0,
+                                                  std::function<void(int)> then) {
   ConfigRecord::Settings s;
   s.light = m_profile.GetLightInfo();
   s.system = m_profile.GetSystemStages();
   s.frameInterval = m_frameInterval;
-  s.layoutIndex = m_layoutIndex;
-  return m_config.Upload(GetCommandLink(), profile, static_cast<uint8_t>(byte0), s, m_effectCodes,
-                         ClockRecord::Now());
+  s.layoutIndex = GetLayoutIndex();
+  // Every upload carries the whole record, so a queued one is simply replaced by the newer one.
+  RunCommand(
+      origin,
+      [this, s, profile, byte0, codes = m_effectCodes](const platform::Event&) {
+        return m_config.Upload(GetCommandLink(), profile, static_cast<uint8_t>(byte0), s, codes, ClockRecord::Now());
+      },
+      [this, system = s.system, then = std::move(then)](int result) {
+        if (result == CommandLink::kSuccess) m_deviceSystem = system;
+        if (then) then(result);
+      },
+      "settings");
 }
 
 int CQuorantKeyboardDevice::WriteClock(int profile) {
@@ -211,24 +273,42 @@ int CQuorantKeyboardDevice::WriteClock(int profile) {
   return ClockRecord::Write(GetCommandLink(), profile, ClockRecord::Now());
 }
 
+void CQuorantKeyboardDevice::RefreshClock() {
+  CommandLink& link = GetCommandLink();
+  // A screen upload or any other work in progress keeps the link; the clock waits for the next turn.
+  if (!link.IsOpened() || link.IsBusy() || !Commands().IsIdle()) return;
+  RunCommand(
+      nullptr, [this](const platform::Event&) { return WriteClock(0); }, {}, "clock");
+}
+
 void CQuorantKeyboardDevice::ReadStatus() {
   CommandLink& link = GetCommandLink();
   if (!link.IsOpened() || IsWindowHidden()) return;
-  // On the cable the check passes without a command.
-  if (link.CheckLink() != CommandLink::kSuccess) return;
-  uint8_t status[kStatusLength] = {};
-  if (link.ReadStatusBytes(0, status, kStatusLength) != CommandLink::kSuccess) return;
-  status[3] = link.IsReceiverMode() ? 1 : 0;
-  if (device::CMpDevicePowerUI* power = GetPowerWidget()) power->ShowStatus(status, kStatusLength);
-  if (const ui::HWND main = GetMainWindow()) ui::Messenger::Send(main, kPowerStatusMessage, status[4]);
+  auto status = std::make_shared<std::array<uint8_t, kStatusLength>>();
+  RunCommand(
+      nullptr,
+      [this, status](const platform::Event&) {
+        CommandLink& l = GetCommandLink();
+        // On the cable the check passes without a command.
+        const int linked = l.CheckLink();
+        if (linked != CommandLink::kSuccess) return linked;
+        const int result = l.ReadStatusBytes(0, status->data(), kStatusLength);
+        (*status)[3] = l.IsReceiverMode() ? 1 : 0;
+        return result;
+      },
+      [this, status](int result) {
+        if (result != CommandLink::kSuccess) return;
+        if (device::CMpDevicePowerUI* power = GetPowerWidget()) power->ShowStatus(status->data(), kStatusLength);
+        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Send(main, kPowerStatusMessage, (*status)[4]);
+      },
+      "status");
 }
 
 // ---- profile ---------------------------------------------------------------
 
 void CQuorantKeyboardDevice::LoadProfile() {
   const std::string folder = GetProfileFolder().toStdString();
-  m_profilePath =
-      profiles::ProfileFolders::FileInFolder(folder, GetActiveProfileId().toStdString(), kProfileExtension);
+  m_profilePath = profiles::ProfileFolders::FileInFolder(folder, GetActiveProfileId().toStdString(), kProfileExtension);
   m_lightConfigPath = folder + GetLightName().toStdString() + ".config";
   m_profile.SetProfilePath(m_profilePath);
   m_profile.SetDefaultPath(GetDefaultProfilePath().toStdString());
@@ -312,19 +392,22 @@ void CQuorantKeyboardDevice::LoadLists() {
   }
   const std::string lightPath = profiles::ProfileFolders::DefaultLightPath();
   const Json::Value lights = json.ReadJson(lightPath);
-  if (lights.isObject()) {
-    const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
+  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
+  // A document without the list leaves the names and codes as they were.
+  if (table.hasNames) {
     m_effectNames.clear();
     m_effectVisible.clear();
     m_effectCodes.clear();
     for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
     m_effectVisible = table.visible;
     for (uint8_t code : table.codes) m_effectCodes.push_back(code);
+  }
+  if (table.hasAreaNames) {
     m_areaNames.clear();
     for (const auto& name : table.areaNames) m_areaNames << QString::fromStdString(name);
   }
-  const Json::Value custom = json.ReadJson(m_lightConfigPath.empty() ? (folder + GetLightName() + ".config").toStdString()
-                                                                      : m_lightConfigPath);
+  const Json::Value custom = json.ReadJson(
+      m_lightConfigPath.empty() ? (folder + GetLightName() + ".config").toStdString() : m_lightConfigPath);
   if (custom.isObject()) {
     m_customLightNames.clear();
     for (const auto& name : profiles::LightNameTable::CustomLightNames(custom, GetKindNumber()))
@@ -383,9 +466,8 @@ void CQuorantKeyboardDevice::RefreshPage(int flag) {
   RefreshKeyButtons();
   // The lighting editor and the custom colour group take their records here when they arrive.
   SystemSettingsPanel(this).Show(m_system);
-  if (auto* interval = qobject_cast<QLineEdit*>(FindChildControl("frame_interval_time_edit"))) {
-    if (flag) interval->setText(QString::number(m_frameInterval));
-  }
+  if (auto* interval = qobject_cast<QLineEdit*>(FindChildControl("frame_interval_time_edit")))
+    interval->setText(QString::number(flag ? m_frameInterval : kDefaultFrameInterval));
   DeselectKeyPicker();
   qCDebug(lcKeyboard).nospace() << "page refreshed: profile " << m_activeDeviceProfile << " polling "
                                 << m_system.PollingRate << " delay " << m_system.RepeatDelay << " shake "
@@ -443,13 +525,17 @@ void CQuorantKeyboardDevice::SelectFunctionTab(int n) {
 std::vector<int> CQuorantKeyboardDevice::ListMacros() {
   const auto guids = MacroFiles::ReadGuids(GetProfileFolder());
   if (!guids) return {};
-  return KeyTableUpload::ListMacros(m_setup.Maps(), Bindings(m_keyList), static_cast<int>(guids->size()));
+  return KeyTableUpload::ListMacros(m_setupShown.Maps(), Bindings(m_keyList), static_cast<int>(guids->size()));
 }
 
 int CQuorantKeyboardDevice::UploadKeyTable(int bank) {
+  if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
   const auto guids = MacroFiles::ReadGuids(GetProfileFolder());
   const int macroCount = guids ? static_cast<int>(guids->size()) : 0;
-  return KeyTableUpload::Upload(GetCommandLink(), bank, m_setup, Bindings(m_keyListCopy), macroCount);
+  RunCommand(nullptr, [this, bank, keys = Bindings(m_keyListCopy), macroCount](const platform::Event&) {
+    return KeyTableUpload::Upload(GetCommandLink(), bank, m_setup, keys, macroCount);
+  });
+  return CommandLink::kSuccess;
 }
 
 int CQuorantKeyboardDevice::UploadCurrentKeys(int bank) {
@@ -458,25 +544,43 @@ int CQuorantKeyboardDevice::UploadCurrentKeys(int bank) {
 }
 
 int CQuorantKeyboardDevice::UploadMacros(const std::vector<int>& macros) {
+  if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
   const QString folder = GetProfileFolder();
   const auto guids = MacroFiles::ReadGuids(folder);
   if (!guids) return 0;
-  return MacroBlob::Upload(GetCommandLink(), m_setup, MacroFiles::ReadMacros(folder, *guids, macros));
+  RunCommand(nullptr, [this, list = MacroFiles::ReadMacros(folder, *guids, macros)](const platform::Event&) {
+    return MacroBlob::Upload(GetCommandLink(), m_setup, list);
+  });
+  return CommandLink::kSuccess;
 }
 
 // ---- system settings --------------------------------------------------------
 
-void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value) {
+void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value, QWidget* origin) {
   const uint16_t v = SystemSettingChange::Normalise(which, value);
   const SystemSettingsPanel panel(this);
   switch (which) {
-    case SystemValue::Repeat: panel.ShowRepeatRate(v); break;
-    case SystemValue::RepeatDelay: panel.ShowRepeatDelay(v); break;
-    case SystemValue::Key6Flag: panel.ShowFlag(SystemSettingsPanel::k6Flag, v != 0); break;
-    case SystemValue::PollingRate: panel.ShowPollingRate(v); break;
-    case SystemValue::WFlag: panel.ShowFlag(SystemSettingsPanel::kWFlag, v != 0); break;
-    case SystemValue::WinFlag: panel.ShowFlag(SystemSettingsPanel::kWinLock, v != 0); break;
-    case SystemValue::KeyShake: panel.ShowKeyShake(v); break;
+    case SystemValue::Repeat:
+      panel.ShowRepeatRate(v);
+      break;
+    case SystemValue::RepeatDelay:
+      panel.ShowRepeatDelay(v);
+      break;
+    case SystemValue::Key6Flag:
+      panel.ShowFlag(SystemSettingsPanel::k6Flag, v != 0);
+      break;
+    case SystemValue::PollingRate:
+      panel.ShowPollingRate(v);
+      break;
+    case SystemValue::WFlag:
+      panel.ShowFlag(SystemSettingsPanel::kWFlag, v != 0);
+      break;
+    case SystemValue::WinFlag:
+      panel.ShowFlag(SystemSettingsPanel::kWinLock, v != 0);
+      break;
+    case SystemValue::KeyShake:
+      panel.ShowKeyShake(v);
+      break;
   }
   m_system = SystemSettingChange::Apply(m_profile.GetSystemStages(), which, v);
   m_profile.SetSystemStages(m_system);
@@ -484,30 +588,45 @@ void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value) {
   if (auto* label = qobject_cast<QLabel*>(FindChildControl(SystemSettingsPanel::kKeyShakeText)))
     qCDebug(lcKeyboard).noquote() << "key shake label" << label->text();
   qCDebug(lcKeyboard) << "system value" << static_cast<int>(which) << "=" << v;
-  if (SystemSettingChange::IsSentToKeyboard(which)) UploadSettings(0, 0);
+  if (!SystemSettingChange::IsSentToKeyboard(which) || !GetCommandLink().IsOpened()) return;
+  SubmitSettingsUpload(origin, 0, 0, [this](int result) {
+    if (result != CommandLink::kSuccess && result != device::CommandWorker::kCancelled) ShowDeviceSystemValues();
+  });
+}
+
+void CQuorantKeyboardDevice::ShowDeviceSystemValues() {
+  // What the keyboard holds wins over the change it did not take: shown, and saved back.
+  for (SystemValue which : SystemSettingChange::kAllValues) {
+    if (!SystemSettingChange::IsSentToKeyboard(which)) continue;
+    m_system = SystemSettingChange::Apply(m_system, which, SystemSettingChange::Get(m_deviceSystem, which));
+  }
+  m_profile.SetSystemStages(m_system);
+  SaveProfile();
+  SystemSettingsPanel(this).Show(m_system);
 }
 
 void CQuorantKeyboardDevice::OnSystemControl(const QString& name, int index) {
   const SystemSettingsPanel panel(this);
+  QWidget* origin = FindChildControl(name);
   auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
   const ui::ControlName split = ui::ControlName::Split(name);
   auto prefixIs = [&split](const char* p) { return split.prefix.compare(QLatin1String(p), Qt::CaseInsensitive) == 0; };
   if (prefixIs(SystemSettingsPanel::kPollingRatePrefix)) {
-    if (panel.IsSelected(name)) ChangeSystemSetting(SystemValue::PollingRate, index);
+    if (panel.IsSelected(name)) ChangeSystemSetting(SystemValue::PollingRate, index, origin);
   } else if (prefixIs(SystemSettingsPanel::kRepeatDelayPrefix)) {
-    if (panel.IsSelected(name)) ChangeSystemSetting(SystemValue::RepeatDelay, index);
+    if (panel.IsSelected(name)) ChangeSystemSetting(SystemValue::RepeatDelay, index, origin);
   } else if (is(SystemSettingsPanel::kWinLock)) {
-    ChangeSystemSetting(SystemValue::WinFlag, panel.IsSelected(name) ? 1 : 0);
+    ChangeSystemSetting(SystemValue::WinFlag, panel.IsSelected(name) ? 1 : 0, origin);
   } else if (is(SystemSettingsPanel::kWFlag)) {
-    ChangeSystemSetting(SystemValue::WFlag, panel.IsSelected(name) ? 1 : 0);
+    ChangeSystemSetting(SystemValue::WFlag, panel.IsSelected(name) ? 1 : 0, origin);
   } else if (is(SystemSettingsPanel::k6Flag)) {
-    ChangeSystemSetting(SystemValue::Key6Flag, panel.IsSelected(name) ? 1 : 0);
+    ChangeSystemSetting(SystemValue::Key6Flag, panel.IsSelected(name) ? 1 : 0, origin);
   } else if (is(SystemSettingsPanel::kRepeatRate)) {
-    ChangeSystemSetting(SystemValue::Repeat, panel.RepeatRate());
+    ChangeSystemSetting(SystemValue::Repeat, panel.RepeatRate(), origin);
   } else if (is(SystemSettingsPanel::kKeyShakeSlider)) {
-    ChangeSystemSetting(SystemValue::KeyShake, panel.KeyShakeSlider());
+    ChangeSystemSetting(SystemValue::KeyShake, panel.KeyShakeSlider(), origin);
   } else if (is(SystemSettingsPanel::kKeyShakeEdit)) {
-    ChangeSystemSetting(SystemValue::KeyShake, panel.KeyShakeEdit());
+    ChangeSystemSetting(SystemValue::KeyShake, panel.KeyShakeEdit(), origin);
   }
 }
 
@@ -530,15 +649,24 @@ void CQuorantKeyboardDevice::OnDeviceNotification(uint16_t code) {
       OnKeyReaction(n.matrix, n.action == Action::KeyPress);
       break;
     case Action::ProfileSwitchSecond:
+    case Action::ProfileSwitch: {
       if (!GetCommandLink().IsOpened()) break;
-      m_config.SetSecondValue(static_cast<uint8_t>(n.second));
-      [[fallthrough]];
-    case Action::ProfileSwitch:
-      if (!GetCommandLink().IsOpened()) break;
-      m_activeDeviceProfile = n.profile;
-      m_config.SetActiveProfile(static_cast<uint8_t>(n.profile));
-      RefreshPage(1);
+      const bool second = n.action == Action::ProfileSwitchSecond;
+      // The mirror belongs to the worker: changed there, in order with the uploads around it.
+      RunCommand(
+          nullptr,
+          [this, n, second](const platform::Event&) {
+            if (second) m_config.SetSecondValue(static_cast<uint8_t>(n.second));
+            m_config.SetActiveProfile(static_cast<uint8_t>(n.profile));
+            return CommandLink::kSuccess;
+          },
+          [this, profile = n.profile](int result) {
+            if (result == device::CommandWorker::kCancelled) return;
+            m_activeDeviceProfile = profile;
+            RefreshPage(1);
+          });
       break;
+    }
     case Action::Ignored:
       break;
   }

@@ -5,6 +5,7 @@
 // writes settings back with the configuration, clock and key-table records.
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   static constexpr int kStatusLength = 6;
   static constexpr int kKeyShakeMaximum = 4;
   static constexpr int kFrameIntervalMaximum = 65535;
+  // What an empty frame-interval edit stands for.
+  static constexpr int kDefaultFrameInterval = 100;
   static constexpr int kKeyPickerOptions = 126;
   // Main-window messages: connection done (wParam 0), layout/language switch.
   static constexpr unsigned kConnectedMessage = 0xD07;
@@ -64,15 +67,25 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   // Binds the page's controls (run once from BuildPage).
   virtual void BuildPageContent();
 
-  // Configuration record read (active profile and its record); with the
-  // language flag byte 47 may switch the layout. The read's result code.
-  int ReadConfigRecord(bool languageFlag);
-  // Clock record for the profile, in a configuration bracket.
+  // Configuration record read (active profile and its record) on the worker;
+  // with the language flag byte 47 may switch the layout. `then` gets the
+  // read's result code on the UI thread, after the page state took the record.
+  void ReadConfigRecord(bool languageFlag, std::function<void(int)> then = {});
+  // Clock record for the profile, in a configuration bracket (worker-thread work).
   int WriteClock(int profile);
+  // The periodic clock refresh: a clock write unless the keyboard is busy.
+  void RefreshClock();
+  // After a language change: the key picture of the layout index, the list
+  // item's LED view and the key texts; with `upload`, the record goes out
+  // with the new layout byte.
+  void ApplyLayout(bool upload);
+  void RefreshKeyTexts() override { RefreshKeyButtons(); }
 
   // A user change of one system value: shown, saved into the profile, and
-  // sent to the keyboard when the configuration record carries it.
-  void ChangeSystemSetting(SystemValue which, int value);
+  // sent to the keyboard when the configuration record carries it. When the
+  // keyboard does not take it, the page and the profile go back to what the
+  // keyboard holds. `origin` is the control the user changed.
+  void ChangeSystemSetting(SystemValue which, int value, QWidget* origin = nullptr);
   // The controls' notifications, by control name (selectchanged, valuechanged, killfocus).
   void OnSystemControl(const QString& name, int index);
   // "reset_repeat_btn": empties the repeat test field.
@@ -82,12 +95,15 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   const SystemSettings& GetSystemSettings() const { return m_system; }
   const std::vector<profiles::KeyAssignment>& GetKeyList() const { return m_keyList; }
   profiles::CKeyboardProfiledata& ProfileData() { return m_profile; }
-  const DeviceSetup& Setup() const { return m_setup; }
+  // The device setup as last read, on the UI thread.
+  const DeviceSetup& Setup() const { return m_setupShown; }
   const ConfigRecord& Config() const { return m_config; }
   int GetActiveDeviceProfile() const { return m_activeDeviceProfile; }
   bool IsProfileChanged() const { return m_profileChanged; }
-  int GetLayoutIndex() const { return m_layoutIndex; }
-  void SetLayoutIndex(int index) { m_layoutIndex = index; }
+  // One layout index for the whole process, following the interface language.
+  static int GetLayoutIndex() { return s_layoutIndex; }
+  static void SetLayoutIndex(int index) { s_layoutIndex = index; }
+  int GetCapacityFigure() const { return m_capacityFigure; }
   uint16_t GetFrameInterval() const { return m_frameInterval; }
   QString GetProfilePath() const { return QString::fromStdString(m_profilePath); }
   const QStringList& MacroNames() const { return m_macroNames; }
@@ -105,6 +121,12 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
 
  private:
   ConfigRecord::Settings CurrentSettings() const;
+  // The page state takes a configuration record read on the worker.
+  void ApplyConfigRead(int result, const ConfigRecord::ReadOutcome& out, bool languageFlag);
+  // Queues the configuration-record write from the profile's values.
+  void SubmitSettingsUpload(QWidget* origin, int profile, int byte0, std::function<void(int)> then);
+  // The record's system values as the keyboard holds them, shown and saved.
+  void ShowDeviceSystemValues();
   void RefreshKeyButtons();
   QString KeyName(const profiles::KeyCode& code) const;
   void DeselectKeyPicker();
@@ -121,13 +143,18 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   uint16_t m_frameInterval = 0;
   int m_capacityFigure = 0;
   int m_keyShakeMaximum = kKeyShakeMaximum;
-  int m_layoutIndex = 0;
+  static inline int s_layoutIndex = 0;
   int m_activeDeviceProfile = 0;
   int m_reloadCount = 0;
   int m_profileLoadCount = 0;
 
+  // The setup and the configuration mirror belong to the command worker; the
+  // UI thread sees the setup through the copy each connect hands over.
   DeviceSetup m_setup;
   ConfigRecord m_config;
+  DeviceSetup m_setupShown;
+  // The record's system values as the keyboard last confirmed them (read or written).
+  SystemSettings m_deviceSystem;
   std::string m_profilePath;
   std::string m_lightConfigPath;
 

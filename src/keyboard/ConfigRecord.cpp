@@ -123,8 +123,11 @@ int ConfigRecord::Upload(CommandLink& link, int profile, uint8_t byte0, const Se
                          const EffectCodes& codes, const ClockRecord::Bytes& clock) const {
   if (!link.IsOpened() || !m_hasMirror) return CommandLink::kNoAnswer;
   const Bytes record = Build(byte0, settings, codes, clock);
-  link.BeginConfiguration();
-  const int result = link.WriteConfigurationBlock(profile * kProfileStride, record.data(), kLength);
+  // Without an open bracket the keyboard may not take the record: it is not sent, so a
+  // failure reported to the user is never half true. The bracket is closed either way.
+  int result = link.BeginConfiguration();
+  if (result == CommandLink::kSuccess)
+    result = link.WriteConfigurationBlock(profile * kProfileStride, record.data(), kLength);
   link.EndConfiguration();
   return result;
 }

@@ -73,6 +73,7 @@ class ConfigRecord {
   // Builds and writes the record (0x06, 49 bytes at offset profile·64) in a
   // configuration bracket. Nothing is sent while the link is closed or before a
   // record was read: a write from an empty mirror would zero the keyboard's own bytes.
+  // A bracket that does not open is closed again without the write; its result is returned.
   int Upload(CommandLink& link, int profile, uint8_t byte0, const Settings& settings, const EffectCodes& codes,
              const ClockRecord::Bytes& clock) const;
 

@@ -14,6 +14,9 @@ struct SystemSettingChange {
   static constexpr int kMaxRepeatDelay = 3;
   static constexpr int kMaxPollingRate = 3;
   static constexpr int kMaxKeyShake = 4;
+  static constexpr SystemValue kAllValues[] = {
+      SystemValue::Repeat, SystemValue::RepeatDelay, SystemValue::Key6Flag, SystemValue::PollingRate,
+      SystemValue::WFlag,  SystemValue::WinFlag,     SystemValue::KeyShake};
 
   // The value as stored: flags become 0 or 1, indices outside their range 0,
   // a key-shake level is held to 0..4, a repeat rate below 0 is 0.

@@ -31,13 +31,16 @@ LightNameTable LightNameTable::Load(const std::string& path, int lightType) {
 LightNameTable LightNameTable::FromDocument(const Json::Value& document, int lightType) {
   LightNameTable table;
   const Json::Value& row = Row(document, "DefaultLightName", lightType);
+  table.hasNames = row.isArray();
   table.names = Names(row);
   for (size_t i = 0; i < table.names.size(); ++i) {
     const Json::Value& e = row[static_cast<Json::ArrayIndex>(i)];
     table.visible.push_back(J::FlagOrFalse(e, "visible"));
     table.codes.push_back(static_cast<uint8_t>(J::IntegerOr0(e, "value")));
   }
-  table.areaNames = Names(Row(document, "AreaLightName", lightType));
+  const Json::Value& areas = Row(document, "AreaLightName", lightType);
+  table.hasAreaNames = areas.isArray();
+  table.areaNames = Names(areas);
   return table;
 }
 

@@ -18,6 +18,9 @@ struct LightNameTable {
   std::vector<bool> visible;       // `visible`
   std::vector<uint8_t> codes;      // `value`: the effect code table
   std::vector<std::string> areaNames;
+  // Whether the document has the effect list and the area list for the type at all.
+  bool hasNames = false;
+  bool hasAreaNames = false;
 
   // Reads the file at `path`; empty lists when it or the row is missing.
   static LightNameTable Load(const std::string& path, int lightType);

@@ -98,6 +98,7 @@ TEST_P(LightsControl, ResumeIsSentOnEverySwitchOnOfAKeyboard) {
     link.SetMode(receiver ? 2 : 1);
     link.SetOpened(true);
     for (bool on : {true, true, false, true}) dev.SetLightsControlled(on);
+    ASSERT_TRUE(devtest::WaitFor([&dev] { return dev.Commands().IsIdle(); }));
     const auto codes = devtest::Codes(*emulator, c.port);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x1C), c.expected);
     EXPECT_EQ(codes.size(), static_cast<size_t>(c.expected)) << "nothing else is sent";

@@ -165,6 +165,11 @@ class ItemTimers : public ::testing::Test {
     platform::hid::SetBackend(nullptr);
   }
   std::vector<int> ReceiverCodes() const { return devtest::Codes(*emulator, emu::Port::KeyboardReceiver); }
+  // Fires a timer and lets the device's worker answer it.
+  void Fire(int id) {
+    item->OnTimer(id);
+    ASSERT_TRUE(devtest::WaitFor([this] { return dev->Commands().IsIdle(); }));
+  }
 
   std::shared_ptr<emu::Emulator> emulator;
   std::unique_ptr<devtest::TestDevice> dev;
@@ -174,7 +179,7 @@ class ItemTimers : public ::testing::Test {
 TEST_F(ItemTimers, ConnectOnALinkedReceiverArmsKeepAliveFrameStatusAndWatch) {
   item->StartConnect();
   EXPECT_EQ(item->TimerInterval(CDeviceOptionUI::kTimerConnect), 500);
-  item->OnTimer(CDeviceOptionUI::kTimerConnect);
+  Fire(CDeviceOptionUI::kTimerConnect);
   EXPECT_EQ(dev->connects, 1);
   EXPECT_TRUE(item->IsItemVisible());
   EXPECT_EQ(ReceiverCodes(), std::vector<int>{0xAA}) << "only the link check so far";
@@ -200,19 +205,19 @@ TEST_F(ItemTimers, KeepAliveSendsTheBracketThenWaitsTwoAndAHalfMinutes) {
 
 TEST_F(ItemTimers, AKeyboardSwitchedOffHidesItsItemAndIsRetriedEveryThreeSeconds) {
   emulator->SetWireless(emu::Device::Keyboard, false);
-  item->OnTimer(CDeviceOptionUI::kTimerConnect);
+  Fire(CDeviceOptionUI::kTimerConnect);
   EXPECT_FALSE(item->IsItemVisible());
   EXPECT_EQ(dev->connects, 0);
   EXPECT_TRUE(item->IsTimerActive(CDeviceOptionUI::kTimerConnect));
   EXPECT_EQ(item->TimerInterval(CDeviceOptionUI::kTimerConnect), 3000);
   EXPECT_FALSE(item->IsTimerActive(CDeviceOptionUI::kTimerKeepAlive));
 
-  item->OnTimer(CDeviceOptionUI::kTimerConnect);  // still off
+  Fire(CDeviceOptionUI::kTimerConnect);  // still off
   EXPECT_EQ(item->TimerInterval(CDeviceOptionUI::kTimerConnect), 3000);
   EXPECT_EQ(dev->connects, 0);
 
   emulator->SetWireless(emu::Device::Keyboard, true);
-  item->OnTimer(CDeviceOptionUI::kTimerConnect);
+  Fire(CDeviceOptionUI::kTimerConnect);
   EXPECT_TRUE(item->IsItemVisible());
   EXPECT_EQ(dev->connects, 1);
   EXPECT_EQ(item->TimerInterval(CDeviceOptionUI::kTimerKeepAlive), 50);
@@ -220,19 +225,19 @@ TEST_F(ItemTimers, AKeyboardSwitchedOffHidesItsItemAndIsRetriedEveryThreeSeconds
 
 TEST_F(ItemTimers, LinkWatchFollowsTheWirelessDevice) {
   emulator->SetWireless(emu::Device::Keyboard, false);
-  item->OnTimer(CDeviceOptionUI::kTimerLinkWatch);
+  Fire(CDeviceOptionUI::kTimerLinkWatch);
   EXPECT_FALSE(item->IsItemVisible());
   EXPECT_EQ(item->TimerInterval(CDeviceOptionUI::kTimerLinkWatch), 3000);
   EXPECT_EQ(dev->statusReads, 0);
 
   emulator->SetWireless(emu::Device::Keyboard, true);
-  item->OnTimer(CDeviceOptionUI::kTimerLinkWatch);
+  Fire(CDeviceOptionUI::kTimerLinkWatch);
   EXPECT_TRUE(item->IsItemVisible());
   EXPECT_EQ(dev->statusReads, 1);
   EXPECT_TRUE(item->IsTimerActive(CDeviceOptionUI::kTimerLinkWatch));
 
   dev->GetCommandLink().SetOpened(false);
-  item->OnTimer(CDeviceOptionUI::kTimerLinkWatch);
+  Fire(CDeviceOptionUI::kTimerLinkWatch);
   EXPECT_FALSE(item->IsTimerActive(CDeviceOptionUI::kTimerLinkWatch)) << "no watch once the link is closed";
 }
 

@@ -10,6 +10,8 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
+# A device command started on the UI thread ends the program: no end-to-end run can miss one.
+export CORVANE_CHECK_COMMAND_THREAD=1
 APP_PIDS=()
 XVFB_PID=""
 TRAY_PID=""

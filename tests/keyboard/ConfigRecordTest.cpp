@@ -190,6 +190,21 @@ TEST_F(ConfigRecordOnEmulator, WriteLandsInTheProfileRecordAndFeLeavesTheStoredM
             std::vector<uint8_t>(clock.begin(), clock.end()));
 }
 
+TEST_F(ConfigRecordOnEmulator, ABracketThatDoesNotOpenIsClosedWithoutTheWrite) {
+  ConfigRecord record;
+  ConfigRecord::ReadOutcome out;
+  ASSERT_EQ(record.Read(link, {}, {}, &out), 1);
+  const auto before = Memory("config");
+  emulator->ClearReceived();
+  emulator->InjectFault(emu::Port::KeyboardCable, emu::Fault::FailedWrite, 1);
+  ConfigRecord::Settings s = out.settings;
+  s.system.KeyShake = (s.system.KeyShake + 1) % 5;
+  EXPECT_EQ(record.Upload(link, 0, 0, s, {}, {}), CommandLink::kWriteFailed);
+  // The failed 0x01 never reached the keyboard; only the closing 0x02 did.
+  EXPECT_EQ(Sent(), std::vector<std::string>{"02 0@0"});
+  EXPECT_EQ(Memory("config"), before);
+}
+
 TEST_F(ConfigRecordOnEmulator, AFailedReadKeepsTheMirrorAndGivesNoOutcome) {
   ConfigRecord record;
   ConfigRecord::ReadOutcome out;

@@ -2,21 +2,25 @@
 // the notification codes, and which system-setting changes reach the keyboard.
 #include <gtest/gtest.h>
 
+#include <json/json.h>
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <json/json.h>
+#include <thread>
 
+#include "KeyMapTestSupport.h"
 #include "device/CDeviceOptionUI.h"
 #include "emu/Emulator.h"
 #include "keyboard/DeviceNotification.h"
 #include "keyboard/SystemSettingChange.h"
 #include "keyboard/SystemSettingsPanel.h"
-#include "KeyMapTestSupport.h"
+#include "platform/Event.h"
 #include "platform/hid/HidBackend.h"
 #include "profiles/CJsonFile.h"
 
@@ -47,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{0x0641, {Action::KeyRelease, 0x41}}, CodeCase{0x1002, {Action::ProfileSwitch, 0, 2}},
                       // x of 0x10xy carries nothing.
                       CodeCase{0x1053, {Action::ProfileSwitch, 0, 3}},
-                      CodeCase{0x1132, {Action::ProfileSwitchSecond, 0, 2, 3}},
-                      CodeCase{0x0000, {}}, CodeCase{0x00E9, {}}, CodeCase{0x0400, {}}, CodeCase{0x0403, {}},
-                      CodeCase{0x0700, {}}, CodeCase{0x1200, {}}, CodeCase{0x0FFF, {}}, CodeCase{0xFFFF, {}}));
+                      CodeCase{0x1132, {Action::ProfileSwitchSecond, 0, 2, 3}}, CodeCase{0x0000, {}},
+                      CodeCase{0x00E9, {}}, CodeCase{0x0400, {}}, CodeCase{0x0403, {}}, CodeCase{0x0700, {}},
+                      CodeCase{0x1200, {}}, CodeCase{0x0FFF, {}}, CodeCase{0xFFFF, {}}));
 
 // ---- the device on the emulator ----
 
@@ -76,16 +80,32 @@ class KeyboardDevice : public ::testing::Test {
     page->SetKindNumber(0);
     page->BuildPage();
     CommandLink& link = page->GetCommandLink();
-    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::KeyboardCable, emu::CollectionRole::Command),
-                                         true, true, true, false));
+    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::KeyboardCable, emu::CollectionRole::Command), true,
+                                         true, true, false));
     link.SetMode(1);
     link.SetSleeper([](int) {});
     link.SetOpened(true);
     item = std::make_unique<device::CDeviceOptionUI>();
     item->SetDevice(page.get());
     page->SetListItem(item.get());
+    uiCommandsBefore = CommandLink::GuardedThreadCommands();
+    CommandLink::SetGuardedThread(std::this_thread::get_id());
+  }
+  // Lets the device's command worker finish what the test started.
+  void Settle() {
+    QElapsedTimer t;
+    t.start();
+    while (!page->Commands().IsIdle() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(page->Commands().IsIdle());
+  }
+  void Connect() {
+    page->Connect();
+    Settle();
   }
   void TearDown() override {
+    // Nothing a test did asked the device from the UI thread.
+    EXPECT_EQ(CommandLink::GuardedThreadCommands(), uiCommandsBefore);
+    CommandLink::SetGuardedThread({});
     item.reset();
     page.reset();
     platform::hid::SetBackend(nullptr);
@@ -125,16 +145,19 @@ class KeyboardDevice : public ::testing::Test {
   std::shared_ptr<emu::Emulator> emulator;
   std::unique_ptr<keyboard::CQuorantKeyboardDevice> page;
   std::unique_ptr<device::CDeviceOptionUI> item;
+  uint64_t uiCommandsBefore = 0;
 };
 
 TEST_F(KeyboardDevice, ConnectReadsSetupAndConfigurationThenWritesConfigurationAndClock) {
-  page->Connect();
+  Connect();
   const std::vector<std::string> sent = SentSince(0);
   // Information block, both tables (396 and 132 bytes in 56-byte chunks), configuration read,
   // configuration write, clock write.
   std::vector<std::string> expected = {"01 0@0", "03 37@0"};
-  for (int at = 0; at < 396; at += 56) expected.push_back("07 " + std::to_string(std::min(56, 396 - at)) + "@" + std::to_string(at));
-  for (int at = 0; at < 132; at += 56) expected.push_back("1B " + std::to_string(std::min(56, 132 - at)) + "@" + std::to_string(at));
+  for (int at = 0; at < 396; at += 56)
+    expected.push_back("07 " + std::to_string(std::min(56, 396 - at)) + "@" + std::to_string(at));
+  for (int at = 0; at < 132; at += 56)
+    expected.push_back("1B " + std::to_string(std::min(56, 132 - at)) + "@" + std::to_string(at));
   for (const char* s : {"02 0@0", "05 1@0", "05 49@0", "01 0@0", "06 49@0", "02 0@0", "01 0@0", "29 7@0", "02 0@0"})
     expected.emplace_back(s);
   EXPECT_EQ(sent, expected);
@@ -156,9 +179,10 @@ class SystemChange : public KeyboardDevice, public ::testing::WithParamInterface
 
 TEST_P(SystemChange, SavesAlwaysAndUploadsOnlyWhatTheRecordCarries) {
   const ChangeCase& c = GetParam();
-  page->Connect();
+  Connect();
   const size_t before = Received();
   page->ChangeSystemSetting(c.which, c.value);
+  Settle();
   const std::vector<std::string> sent = SentSince(before);
   if (c.configByte < 0) {
     EXPECT_TRUE(sent.empty()) << sent.size();
@@ -173,23 +197,23 @@ TEST_P(SystemChange, SavesAlwaysAndUploadsOnlyWhatTheRecordCarries) {
   EXPECT_EQ(stages[c.profileKey].asInt(), c.value) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SystemChange,
-    ::testing::Values(ChangeCase{"repeat", SystemValue::Repeat, 17, -1, "Repeat"},
-                      ChangeCase{"repeat_delay", SystemValue::RepeatDelay, 2, -1, "RepeatDelay"},
-                      ChangeCase{"key6", SystemValue::Key6Flag, 1, 20, "Key6Flag"},
-                      ChangeCase{"polling", SystemValue::PollingRate, 2, 22, "PollingRate"},
-                      ChangeCase{"wflag", SystemValue::WFlag, 1, 19, "WFlag"},
-                      ChangeCase{"winlock", SystemValue::WinFlag, 1, 21, "WinFlag"},
-                      ChangeCase{"key_shake", SystemValue::KeyShake, 4, 45, "KeyShake"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SystemChange,
+                         ::testing::Values(ChangeCase{"repeat", SystemValue::Repeat, 17, -1, "Repeat"},
+                                           ChangeCase{"repeat_delay", SystemValue::RepeatDelay, 2, -1, "RepeatDelay"},
+                                           ChangeCase{"key6", SystemValue::Key6Flag, 1, 20, "Key6Flag"},
+                                           ChangeCase{"polling", SystemValue::PollingRate, 2, 22, "PollingRate"},
+                                           ChangeCase{"wflag", SystemValue::WFlag, 1, 19, "WFlag"},
+                                           ChangeCase{"winlock", SystemValue::WinFlag, 1, 21, "WinFlag"},
+                                           ChangeCase{"key_shake", SystemValue::KeyShake, 4, 45, "KeyShake"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardDevice, ControlsDriveTheChange) {
-  page->Connect();
+  Connect();
   auto* option = Control<QAbstractButton>("polling_rate_option_2");
   ASSERT_NE(option, nullptr);
   option->setChecked(true);
   page->OnSystemControl("polling_rate_option_2", 2);
+  Settle();
   EXPECT_EQ(ConfigByte(0, 22), 2);
   EXPECT_FALSE(Control<QAbstractButton>("polling_rate_option_0")->isChecked());
 
@@ -198,6 +222,7 @@ TEST_F(KeyboardDevice, ControlsDriveTheChange) {
   EXPECT_EQ(slider->maximum(), 4);
   slider->setValue(4);
   page->OnSystemControl("key_shake_slider", 0);
+  Settle();
   EXPECT_EQ(ConfigByte(0, 45), 4);
   EXPECT_EQ(Control<QLabel>("key_shake_text")->text(), "15 ms");
   EXPECT_EQ(Control<QLineEdit>("key_shake_edit")->text(), "4");
@@ -205,6 +230,7 @@ TEST_F(KeyboardDevice, ControlsDriveTheChange) {
   // An empty edit counts as 0.
   Control<QLineEdit>("key_shake_edit")->clear();
   page->OnSystemControl("key_shake_edit", 0);
+  Settle();
   EXPECT_EQ(ConfigByte(0, 45), 0);
   EXPECT_EQ(Control<QLabel>("key_shake_text")->text(), "3 ms");
 
@@ -212,12 +238,13 @@ TEST_F(KeyboardDevice, ControlsDriveTheChange) {
   delay->setChecked(true);
   const size_t before = Received();
   page->OnSystemControl("repeat_delay_check_3", 3);
+  Settle();
   EXPECT_EQ(Received(), before);
   EXPECT_TRUE(Control<QLabel>("repeat_delay_time_label1")->text().endsWith("1000ms"));
 }
 
 TEST_F(KeyboardDevice, PollingRateOutOfRangeInTheProfileShowsOptionZero) {
-  page->Connect();
+  Connect();
   profiles::KeyboardSystemStages stages = page->ProfileData().GetSystemStages();
   stages.PollingRate = 7;
   page->ProfileData().SetSystemStages(stages);
@@ -230,7 +257,7 @@ TEST_F(KeyboardDevice, PollingRateOutOfRangeInTheProfileShowsOptionZero) {
 }
 
 TEST_F(KeyboardDevice, ProfileChangedThenReloadLoadsTheProfileOnce) {
-  page->Connect();
+  Connect();
   const int loads = page->ProfileLoadCount();
   DeviceNotification(0x0402);
   DeviceNotification(0x0401);
@@ -238,6 +265,7 @@ TEST_F(KeyboardDevice, ProfileChangedThenReloadLoadsTheProfileOnce) {
   EXPECT_EQ(item->TimerInterval(device::CDeviceOptionUI::kTimerReload), 50);
   const size_t before = Received();
   item->OnTimer(device::CDeviceOptionUI::kTimerReload);
+  Settle();
   EXPECT_EQ(page->ProfileLoadCount(), loads + 1);
   EXPECT_EQ(page->ReloadCount(), 1);
   EXPECT_FALSE(page->IsProfileChanged());
@@ -246,24 +274,28 @@ TEST_F(KeyboardDevice, ProfileChangedThenReloadLoadsTheProfileOnce) {
   // A plain reload request does not load the profile again.
   DeviceNotification(0x0401);
   item->OnTimer(device::CDeviceOptionUI::kTimerReload);
+  Settle();
   EXPECT_EQ(page->ProfileLoadCount(), loads + 1);
 }
 
 TEST_F(KeyboardDevice, ProfileSwitchOnlyWhileTheLinkIsOpen) {
-  page->Connect();
+  Connect();
   DeviceNotification(0x1002);
+  Settle();
   EXPECT_EQ(page->GetActiveDeviceProfile(), 2);
   EXPECT_EQ(page->Config().Mirror()[0], 2);
   DeviceNotification(0x1131);
+  Settle();
   EXPECT_EQ(page->GetActiveDeviceProfile(), 1);
   EXPECT_EQ(page->Config().Mirror()[17], 3);
   page->GetCommandLink().SetOpened(false);
   DeviceNotification(0x1003);
+  Settle();
   EXPECT_EQ(page->GetActiveDeviceProfile(), 1);
 }
 
 TEST_F(KeyboardDevice, UnknownCodesChangeNothing) {
-  page->Connect();
+  Connect();
   const size_t before = Received();
   const int loads = page->ProfileLoadCount();
   for (uint16_t code : {0x0403, 0x0700, 0x1200, 0xFFFF, 0x00E9}) DeviceNotification(code);
@@ -274,7 +306,7 @@ TEST_F(KeyboardDevice, UnknownCodesChangeNothing) {
 }
 
 TEST_F(KeyboardDevice, KeyBoundToADeletedMacroRevertsAndIsSaved) {
-  page->Connect();
+  Connect();
   // Three macros remain; key 5 is bound to macro 4.
   Json::Value list(Json::objectValue);
   for (int i = 0; i < 3; ++i) {
@@ -297,6 +329,82 @@ TEST_F(KeyboardDevice, KeyBoundToADeletedMacroRevertsAndIsSaved) {
   EXPECT_EQ(page->GetKeyList()[6].Current(), (profiles::KeyCode{0x70, 2, 0}));
   page->LoadProfileIntoPage(1);
   EXPECT_EQ(page->GetKeyList()[5].Current(), factory);
+}
+
+TEST_F(KeyboardDevice, AChangeTheKeyboardDoesNotTakeGoesBackToWhatItHoldsAndIsToldOnce) {
+  Connect();
+  const int held = page->GetSystemSettings().PollingRate;
+  ASSERT_NE(held, 2);
+  std::vector<int> told;
+  device::CQuorantUSBDevice::SetFailureReporter(
+      [&told](device::CQuorantUSBDevice&, int result) { told.push_back(result); });
+  auto* option = Control<QAbstractButton>("polling_rate_option_2");
+  ASSERT_NE(option, nullptr);
+  emulator->InjectFault(emu::Port::KeyboardCable, emu::Fault::FailedWrite, 100);
+  option->setChecked(true);
+  page->OnSystemControl("polling_rate_option_2", 2);
+  Settle();
+  device::CQuorantUSBDevice::SetFailureReporter({});
+  EXPECT_EQ(told, std::vector<int>{CommandLink::kWriteFailed});
+  // Page, object and profile show the keyboard's value again; nothing reached its record.
+  EXPECT_EQ(page->GetSystemSettings().PollingRate, held);
+  EXPECT_TRUE(Control<QAbstractButton>(("polling_rate_option_" + std::to_string(held)).c_str())->isChecked());
+  EXPECT_FALSE(option->isChecked());
+  EXPECT_EQ(ProfileSection()["SystemStages"]["PollingRate"].asInt(), held);
+  EXPECT_NE(ConfigByte(0, 22), 2);
+  EXPECT_TRUE(option->isEnabled());
+}
+
+TEST_F(KeyboardDevice, QuickRepeatsOfAChangeSendTheLatestRecordOnly) {
+  Connect();
+  // The worker is held by a job of the test, so the changes queue up behind it.
+  platform::Event release(true, false);
+  page->RunCommand(nullptr, [&release](platform::Event&) { return release.Wait(5000) ? 1 : 0; });
+  const size_t before = Received();
+  for (int level : {1, 2, 3, 4}) page->ChangeSystemSetting(SystemValue::KeyShake, level);
+  release.Set();
+  Settle();
+  EXPECT_EQ(SentSince(before), (std::vector<std::string>{"01 0@0", "06 49@0", "02 0@0"}));
+  EXPECT_EQ(ConfigByte(0, 45), 4);
+}
+
+TEST_F(KeyboardDevice, TheLayoutIndexGoesOutInByte47AndFollowsALanguageChange) {
+  keyboard::CQuorantKeyboardDevice::SetLayoutIndex(1);
+  Connect();
+  EXPECT_EQ(ConfigByte(0, 47), 1);
+  keyboard::CQuorantKeyboardDevice::SetLayoutIndex(0);
+  const size_t before = Received();
+  page->ApplyLayout(false);
+  Settle();
+  EXPECT_EQ(Received(), before) << "without the upload nothing is sent";
+  page->ApplyLayout(true);
+  Settle();
+  EXPECT_EQ(ConfigByte(0, 47), 0);
+}
+
+TEST_F(KeyboardDevice, TheScreenCapacityFigureKeepsTheInformationByteAcrossReads) {
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Keyboard, "info", 34, {5}));
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Keyboard, "config", 34, {3}));
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Keyboard, "config", 46, {4}));
+  Connect();
+  EXPECT_EQ(page->GetCapacityFigure(), 12);
+  page->ReadConfigRecord(false);
+  Settle();
+  EXPECT_EQ(page->GetCapacityFigure(), 12);
+}
+
+TEST_F(KeyboardDevice, TheClockRefreshWaitsWhileTheKeyboardIsBusy) {
+  Connect();
+  platform::Event release(true, false);
+  page->RunCommand(nullptr, [&release](platform::Event&) { return release.Wait(5000) ? 1 : 0; });
+  const size_t before = Received();
+  page->RefreshClock();
+  release.Set();
+  Settle();
+  EXPECT_EQ(Received(), before);
+  page->RefreshClock();
+  Settle();
+  EXPECT_EQ(SentSince(before), (std::vector<std::string>{"01 0@0", "29 7@0", "02 0@0"}));
 }
 
 }  // namespace

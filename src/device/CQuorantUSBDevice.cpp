@@ -230,6 +230,8 @@ void CQuorantUSBDevice::ShowPageBusy(bool busy) {
   if (!m_busyIndicator) {
     m_busyIndicator = new QLabel(this);
     m_busyIndicator->setObjectName(QStringLiteral("device_busy"));
+    m_busyIndicator->setStyleSheet(
+        QStringLiteral("QLabel#device_busy { background: rgba(20, 22, 28, 220); border-radius: 12px; padding: 6px 12px; }"));
     m_busyIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_busySpin = new QTimer(this);
     connect(m_busySpin, &QTimer::timeout, this, [this] {
@@ -242,7 +244,9 @@ void CQuorantUSBDevice::ShowPageBusy(bool busy) {
   m_busyIndicator->setText(QString::fromUtf16(kBusyFrames[m_busyFrame]) + QLatin1Char(' ') +
                            ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text")));
   m_busyIndicator->adjustSize();
-  m_busyIndicator->move(std::max(0, width() - m_busyIndicator->width() - kBusyMargin), kBusyMargin);
+  // Bottom right, where no page keeps a control.
+  m_busyIndicator->move(std::max(0, width() - m_busyIndicator->width() - kBusyMargin),
+                        std::max(0, height() - m_busyIndicator->height() - kBusyMargin));
   m_busyIndicator->raise();
   m_busyIndicator->show();
   m_busySpin->start(kBusySpinMs);

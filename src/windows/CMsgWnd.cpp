@@ -1,5 +1,6 @@
 #include "windows/CMsgWnd.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRect>
@@ -114,6 +115,20 @@ bool CMsgWnd::HandleNotify(ui::Notify& msg) {
   }
   // Minimise, maximise and restore are the framework's.
   return ui::WindowImplBase::HandleNotify(msg);
+}
+
+void CMsgWnd::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      Close(ui::IDOK);
+      return;
+    case Qt::Key_Escape:
+      Close(0);
+      return;
+    default:
+      ui::WindowImplBase::keyPressEvent(event);
+  }
 }
 
 ui::LRESULT CMsgWnd::HandleCustomMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam, bool& handled) {

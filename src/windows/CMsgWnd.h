@@ -55,6 +55,8 @@ class CMsgWnd : public ui::WindowImplBase {
  protected:
   bool HandleNotify(ui::Notify& msg) override;
   ui::LRESULT HandleCustomMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam, bool& handled) override;
+  // Enter confirms and Escape cancels, as in any message box.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   static std::set<CMsgWnd*>& OpenWindows();

@@ -56,9 +56,8 @@ close_message() {
   local id
   id=$(xdotool search --onlyvisible --name '^msgwnd$' 2>/dev/null | head -1 || true)
   [ -n "$id" ] || fail "no message window to close"
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --window "$id" Return
+  # The modal message has the keyboard focus; Enter confirms it.
+  xdotool key Return
   wait_query 3 'messages=0' || fail "the message window did not close"
 }
 
@@ -95,7 +94,7 @@ close_message
 # Unplugged in the middle of the job: the job ends at once with the same message, once.
 emu fault keyboard no-answer 1
 mark=$(log_len)
-click_control polling_rate_option_3 "$mark"
+click_control polling_rate_option_3
 sleep 0.5
 emu unplug keyboard
 wait_query 3 'messages=1' || fail "no message when the keyboard went in the middle"

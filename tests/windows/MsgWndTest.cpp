@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ui/Messenger.h"
@@ -203,6 +204,19 @@ TEST_F(MsgWndTest, ANegativeHookAnswerLeavesTheQuestionToTheUser) {
   });
   EXPECT_EQ(CMsgWnd::Ask(nullptr, "", "x", 96, false, 1), 1);
   EXPECT_EQ(hookCalls, 1);
+}
+
+TEST_F(MsgWndTest, EnterConfirmsAndEscapeCancels) {
+  struct KeyCase {
+    Qt::Key key;
+    int expected;
+  };
+  for (const KeyCase c : {KeyCase{Qt::Key_Return, 1}, KeyCase{Qt::Key_Enter, 1}, KeyCase{Qt::Key_Escape, 0}}) {
+    QTimer::singleShot(0, [c] {
+      if (CMsgWnd* w = OpenMsgWnd()) QTest::keyClick(w, c.key);
+    });
+    EXPECT_EQ(CMsgWnd::Ask(nullptr, "", "x", 96, false, 1), c.expected) << c.key;
+  }
 }
 
 TEST_F(MsgWndTest, CloseAllWithNoneOpenDoesNothing) {

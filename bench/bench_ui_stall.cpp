@@ -143,6 +143,17 @@ void BM_UiStall(benchmark::State& state) {
     PumpFor(2);
     stalls.push_back(meter.Stop());
   }
+  // The UI thread's own share: the profile file written, the page refreshed.
+  QElapsedTimer parts;
+  parts.start();
+  page->SaveProfile();
+  state.counters["save_profile_ms"] = parts.nsecsElapsed() / 1e6;
+  parts.restart();
+  page->RefreshPage(1);
+  state.counters["refresh_page_ms"] = parts.nsecsElapsed() / 1e6;
+  parts.restart();
+  page->LoadProfileIntoPage(1);
+  state.counters["load_profile_ms"] = parts.nsecsElapsed() / 1e6;
   std::sort(stalls.begin(), stalls.end());
   state.counters["worst_stall_ms"] = stalls.empty() ? 0 : stalls.back();
   state.counters["median_stall_ms"] = stalls.empty() ? 0 : stalls[stalls.size() / 2];

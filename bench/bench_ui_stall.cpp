@@ -21,6 +21,7 @@
 #include "keyboard/DeviceSetup.h"
 #include "platform/Folders.h"
 #include "platform/hid/HidBackend.h"
+#include "profiles/DocumentSaver.h"
 #include "ui/DialogBuilder.h"
 #include "ui/ResourceManager.h"
 
@@ -119,6 +120,8 @@ void BM_UiStall(benchmark::State& state) {
   keyboard::ConfigRecord record;
   keyboard::ConfigRecord::ReadOutcome out;
   record.Read(link, {}, {}, &out);
+  // The program writes its profile files behind the UI thread.
+  profiles::DocumentSaver::Instance().SetBackground(mode == kWorker);
   StallMeter meter;
   std::vector<double> stalls;
   int flip = 0;
@@ -158,6 +161,7 @@ void BM_UiStall(benchmark::State& state) {
   state.counters["worst_stall_ms"] = stalls.empty() ? 0 : stalls.back();
   state.counters["median_stall_ms"] = stalls.empty() ? 0 : stalls[stalls.size() / 2];
   page.reset();
+  profiles::DocumentSaver::Instance().SetBackground(false);
   platform::hid::SetBackend(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/CMainWnd.h"
+#include "profiles/DocumentSaver.h"
 #include "app/Debug.h"
 #include "app/Options.h"
 #include "app/PowerMonitor.h"
@@ -167,8 +168,12 @@ int RunApplication(int argc, char** argv) {
     window->SetIcon(CMainWnd::kTrayIconId);
     window->CenterWindow();
     PowerMonitor power(window->GetHWND());
+    // Profile files are written behind the UI thread while the window runs.
+    profiles::DocumentSaver::Instance().SetBackground(true);
     const int result = qapp.exec();
     window.reset();
+    // Everything the user set is on disk before the program ends.
+    profiles::DocumentSaver::Instance().SetBackground(false);
     simulation.Stop();
     return result;
   }();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "profiles/DocumentSaver.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/ProfileFolders.h"
 #include "profiles/ProfilesLog.h"
@@ -61,7 +62,7 @@ Json::Value CBasicProfiledata::LoadInto(const std::string& path, Json::Value& se
     return section;
   }
 
-  Json::Value document = m_jsonFile.ReadJsonKeepingBad(path);
+  Json::Value document = ReadOwnDocument(path);
   bool wrongShape = false;
   if (!document.isNull() && !document.isObject()) {
     wrongShape = true;
@@ -84,7 +85,7 @@ Json::Value CBasicProfiledata::LoadInto(const std::string& path, Json::Value& se
     // The file parsed but held something else where the section belongs.
     CJsonFile::KeepAside(path, true);
   }
-  if (m_jsonFile.WriteJson(path, document) != 0) {
+  if (!DocumentSaver::Instance().Save(path, document)) {
     qCWarning(lcProfiles) << "could not complete profile" << QString::fromStdString(path);
   }
   return section;
@@ -96,7 +97,7 @@ bool CBasicProfiledata::SaveOther(const std::string& path) { return SaveValue(m_
 
 bool CBasicProfiledata::SaveValue(const Json::Value& value, const std::string& path) {
   if (path.empty() || IsDefaultPath(path)) return false;
-  Json::Value document = m_jsonFile.ReadJsonKeepingBad(path);
+  Json::Value document = ReadOwnDocument(path);
   bool wrongShape = false;
   if (!document.isNull() && !document.isObject()) {
     wrongShape = true;
@@ -105,7 +106,13 @@ bool CBasicProfiledata::SaveValue(const Json::Value& value, const std::string& p
   J::AsObject(document);
   J::ArrayElement(DeviceArray(document, &wrongShape), static_cast<size_t>(m_deviceIndex)) = value;
   if (wrongShape) CJsonFile::KeepAside(path, true);
-  return m_jsonFile.WriteJson(path, document) == 0;
+  return DocumentSaver::Instance().Save(path, std::move(document));
+}
+
+Json::Value CBasicProfiledata::ReadOwnDocument(const std::string& path) const {
+  // What was last saved wins over the file, which may not have been written yet.
+  if (std::optional<Json::Value> latest = DocumentSaver::Instance().Latest(path)) return std::move(*latest);
+  return m_jsonFile.ReadJsonKeepingBad(path);
 }
 
 bool CBasicProfiledata::WriteValue(const Json::Value& value, const std::string& path) {

@@ -92,6 +92,8 @@ class CBasicProfiledata {
   static void WriteKeyList(Json::Value& section, const std::vector<KeyAssignment>& list);
   Json::Value LoadInto(const std::string& path, Json::Value& section);
   bool IsDefaultPath(const std::string& path) const;
+  // A profile document as last saved by this program, else as the file holds it.
+  Json::Value ReadOwnDocument(const std::string& path) const;
 
   std::string m_profilePath;
   std::string m_defaultPath;

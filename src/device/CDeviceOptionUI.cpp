@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -148,6 +149,14 @@ bool CDeviceOptionUI::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+void CDeviceOptionUI::mouseReleaseEvent(QMouseEvent* e) {
+  QAbstractButton* option = GetOption();
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && option && option->isEnabled() &&
+      !option->isChecked())
+    option->click();
+  QWidget::mouseReleaseEvent(e);
+}
+
 void CDeviceOptionUI::HideSynchro() {
   if (QAbstractButton* synchro = GetSynchroOption()) synchro->hide();
 }
@@ -273,7 +282,6 @@ void CDeviceOptionUI::OnTimer(int id) {
         ApplyVisibility(true);
       }
       device->Connect();
-      m_connectCount = 0;
       SetTimer(kTimerFrame, kFrameFirstMs);
       if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
       if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);

@@ -106,10 +106,7 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
  private:
   ConfigRecord::Settings CurrentSettings() const;
   void RefreshKeyButtons();
-  QString KeyName(const profiles::KeyCode& code) const;
   void DeselectKeyPicker();
-  // Debug output of where the tabs and system controls are on the screen.
-  void ReportControlPositions();
 
   std::vector<profiles::KeyAssignment> m_keyList;
   std::vector<profiles::KeyAssignment> m_keyListCopy;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editors/KeyCode.h"
+#include "profiles/KeyCode.h"
 #include "keyboard/DeviceSetup.h"
 
 class CommandLink;
@@ -14,8 +14,8 @@ namespace keyboard {
 
 // One entry of the key assignment list, indexed by key index.
 struct KeyBinding {
-  editors::KeyCode current;
-  editors::KeyCode fallback;  // the default assignment
+  profiles::KeyCode current;
+  profiles::KeyCode fallback;  // the default assignment
 
   friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
 };

@@ -2,6 +2,8 @@
 // the notification codes, and which system-setting changes reach the keyboard.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QFile>
@@ -214,6 +216,18 @@ TEST_F(KeyboardDevice, ControlsDriveTheChange) {
   page->OnSystemControl("repeat_delay_check_3", 3);
   EXPECT_EQ(Received(), before);
   EXPECT_TRUE(Control<QLabel>("repeat_delay_time_label1")->text().endsWith("1000ms"));
+}
+
+TEST_F(KeyboardDevice, TypingAKeyShakeShowsItOnTheSliderAndLabelAtOnce) {
+  page->Connect();
+  auto* edit = Control<QLineEdit>("key_shake_edit");
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(Control<QAbstractSlider>("key_shake_slider")->value(), 3);
+  EXPECT_EQ(Control<QLabel>("key_shake_text")->text(), "12 ms");
+  QTest::keyClicks(edit, "9");  // out of range: refused
+  EXPECT_EQ(edit->text(), "3");
 }
 
 TEST_F(KeyboardDevice, PollingRateOutOfRangeInTheProfileShowsOptionZero) {

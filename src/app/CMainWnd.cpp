@@ -250,6 +250,7 @@ void CMainWnd::OnWindowInit() {
   }
   InitDeviceState();
   hide();
+  FitToMonitor();
   // The window shows itself when discovery has finished its first pass.
   StartDiscovery();
   StartSyncLighting();
@@ -273,27 +274,31 @@ void CMainWnd::ApplyLanguage(int index) {
   if (!list.empty()) Language::StoreId(entry.id);
   // Texts set by code follow the new language; the devices are not told anything.
   ShowLightsControlled();
-  if (auto* hint = FindControl("no_device_hint")) rm.SetControlText(hint, AccessRuleText("no_device_hint"));
+  if (auto* hint = FindControl("no_device_hint")) rm.SetControlText(hint, AccessRuleHint());
   update();
   for (auto& w : m_secondaryWindows)
     if (w) w->SendMessage(ui::msg::kApplyLanguage, 0, 0);
 }
 
 void CMainWnd::FitToMonitor() {
-  const bool wasShown = isVisible() && !isMinimized();
-  if (!wasShown) SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+  // A hidden window is sized and centred as it is, so that it first shows in its final place.
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect monitor = s ? s->geometry() : QRect(0, 0, 1024, 768);
   const int dpi = (monitor.width() > 1500 && monitor.height() > 960) ? 144 : 96;
+  const double scale = dpi / 96.0;
+  const QSize target(qRound(kBaseWidth * scale), qRound(kBaseHeight * scale));
+  if (size() == target && m_pm.GetDPI() == dpi) {
+    // Already fitted: only the place can have changed.
+    CenterWindow();
+    return;
+  }
   for (ui::PaintManager* pm : ui::PaintManager::All()) pm->SetDPI(96);
   setFixedSize(QSize(kBaseWidth, kBaseHeight));
   for (ui::PaintManager* pm : ui::PaintManager::All()) {
     if (!pm->SetDPI(dpi)) qCDebug(lcApp) << "MAIN_WND DPI SET ERROR";
   }
-  const double scale = dpi / 96.0;
-  setFixedSize(QSize(qRound(kBaseWidth * scale), qRound(kBaseHeight * scale)));
+  setFixedSize(target);
   CenterWindow();
-  if (!wasShown) hide();
 }
 
 void CMainWnd::UpdateNoDeviceLink() {
@@ -329,11 +334,21 @@ void CMainWnd::ShowPermissionHelp() {
   CMsgWnd::Ask(this, QString(), AccessRuleText("permission_help_text"), 96, false, CMsgWnd::kButtonConfirm);
 }
 
-QString CMainWnd::AccessRuleText(const char* id) {
-  // The rule file where this installation keeps it, so the command can be copied as it stands.
+QString CMainWnd::AccessRuleHint() {
+  // Rich text, so that the path is never broken at its hyphen.
+  const QString marker = QStringLiteral("\x01");
+  QString html = AccessRuleText("no_device_hint", marker).toHtmlEscaped().replace('\n', "<br>");
+  return html.replace(marker, "<span style=\"white-space:nowrap\">" + AccessRulePath().toHtmlEscaped() + "</span>");
+}
+
+QString CMainWnd::AccessRulePath() {
   const std::string folder = platform::Folders::PackagingFolder();
-  const QString rule = QString::fromStdString(folder.empty() ? std::string() : folder) + "70-corvane.rules";
-  return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)).arg(rule);
+  return QString::fromStdString(folder) + "70-corvane.rules";
+}
+
+QString CMainWnd::AccessRuleText(const char* id, const QString& path) {
+  // The rule file where this installation keeps it, so the command can be copied as it stands.
+  return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)).arg(path.isNull() ? AccessRulePath() : path);
 }
 
 void CMainWnd::FlashTopmost() {

@@ -170,8 +170,11 @@ class CMainWnd : public ui::WindowImplBase {
   void SetLightsControlled(bool controlled);
   // The "control_light_status" text for the current flag, in the current language.
   void ShowLightsControlled();
-  // A language text naming the installed device access rule in place of "%1".
-  static QString AccessRuleText(const char* id);
+  // A language text naming the installed device access rule (or `path`) in place of "%1".
+  static QString AccessRuleText(const char* id, const QString& path = QString());
+  static QString AccessRulePath();
+  // "no_device_hint" as rich text with the rule's path kept on one line.
+  static QString AccessRuleHint();
   void BroadcastPeer(int peer, qint64 wParam, qint64 lParam);
   void FlashTopmost();
   bool AnyDeviceConnected() const;

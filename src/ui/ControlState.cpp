@@ -25,7 +25,7 @@ QString ControlState::Describe(const QWidget* control) {
   words << QString("visible=%1").arg(control->isVisible() ? 1 : 0);
   words << QString("enabled=%1").arg(control->isEnabled() ? 1 : 0);
   const QPoint centre = control->mapToGlobal(control->rect().center());
-  words << QString("x=%1 y=%2").arg(centre.x()).arg(centre.y());
+  words << QString("x=%1 y=%2 w=%3 h=%4").arg(centre.x()).arg(centre.y()).arg(control->width()).arg(control->height());
   if (auto* label = qobject_cast<const QLabel*>(control)) words << "text=" + Quoted(label->text());
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) words << "text=" + Quoted(edit->text());
   if (auto* edit = qobject_cast<const QTextEdit*>(control)) words << "text=" + Quoted(edit->toPlainText());

@@ -10,8 +10,8 @@ namespace ui {
 
 class ControlState {
  public:
-  // "visible=1 enabled=1 x=120 y=340 text="Off" checked=0 value=4"; fields a
-  // control does not have are left out.
+  // "visible=1 enabled=1 x=120 y=340 w=80 h=24 text="Off" checked=0 value=4"
+  // (x and y the centre on the screen); fields a control does not have are left out.
   static QString Describe(const QWidget* control);
 };
 

@@ -23,7 +23,7 @@ const LayoutNames kLookups[] = {
     {"XML_MAIN",
      {"closebtn", "maxbtn", "restorebtn", "minbtn", "skinbtn", "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn",
       "No_device_Link", "control_light_status", "setting_progress", "device_select_layout", "device_power_switch",
-      "device_switch", "device_select_prev", "device_select_next", "nodevice_ok_btn", "root"}},
+      "device_switch", "device_select_prev", "device_select_next", "nodevice_ok_btn", "no_device_hint", "root"}},
     {"menu.xml", {"exit", "about_menu", "setwnd_menu"}},
     {"XML_MSG", {"MessageTitle", "MessageText", "confirm_btn", "cancel_btn", "closebtn"}},
     {"MsgProgressWnd.xml",

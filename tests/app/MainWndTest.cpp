@@ -135,7 +135,7 @@ TEST_F(MainWndTest, EveryArrivalBringsTheWindowForward) {
 TEST_F(MainWndTest, QueryReportsNamedControlsWithWhatTheyShow) {
   const QString report = m_wnd->StateReport({"control_light_status", "no_such_control"});
   EXPECT_TRUE(report.contains(QRegularExpression(
-      "control control_light_status visible=\\d enabled=1 x=-?\\d+ y=-?\\d+ text=\"Lighting controlled\"")))
+      "control control_light_status visible=\\d enabled=1 x=-?\\d+ y=-?\\d+ w=\\d+ h=\\d+ text=\"Lighting controlled\"")))
       << report.toStdString();
   EXPECT_TRUE(report.contains("control no_such_control missing")) << report.toStdString();
 }

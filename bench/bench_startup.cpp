@@ -84,8 +84,10 @@ Run StartOnce(const std::string& exe, int n) {
   std::vector<std::string> env = {"HOME=" + base, "XDG_RUNTIME_DIR=" + base + "/run",
                                   "XDG_CONFIG_HOME=" + base + "/config", "XDG_DATA_HOME=" + base + "/data"};
   const char* display = std::getenv("DISPLAY");
-  if (display) env.push_back(std::string("DISPLAY=") + display);
-  else env.push_back("QT_QPA_PLATFORM=offscreen");
+  if (display)
+    env.push_back(std::string("DISPLAY=") + display);
+  else
+    env.push_back("QT_QPA_PLATFORM=offscreen");
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   Capture(exe, {}, env, &pid);

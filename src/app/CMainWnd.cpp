@@ -17,7 +17,6 @@
 #include "app/PageControls.h"
 #include "app/PeerReport.h"
 #include "device/CQuorantUSBDevice.h"
-#include "windows/CMsgWnd.h"
 #include "platform/Folders.h"
 #include "platform/LogWriter.h"
 #include "platform/PeerBus.h"
@@ -26,6 +25,7 @@
 #include "ui/MenuWnd.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
+#include "windows/CMsgWnd.h"
 
 namespace app {
 

@@ -247,8 +247,10 @@ void CMainWnd::OpenCommandRow(CQuorantUSBDevice* d, int r, const InterfaceRecord
         link.SetOpened(true);
         d->AttachIdentity(identity);
         d->SetReceiver(row.IsReceiverType());
-        if (row.IsReceiverType()) link.SetMode(2);
-        else if (IsCableType(row.type)) link.SetMode(1);
+        if (row.IsReceiverType())
+          link.SetMode(2);
+        else if (IsCableType(row.type))
+          link.SetMode(1);
       }
     }
     if (!opened) qCWarning(lcApp) << "cannot open the command channel" << row.path.c_str();
@@ -274,9 +276,17 @@ CQuorantUSBDevice* CMainWnd::ConsumerRowOwner(int kind, int r, bool readerOpen) 
 
 void CMainWnd::LogDeviceChange(int type, bool added) {
   switch (type) {
-    case 1: case 9: qCDebug(lcApp) << (added ? "添加一个键盘设备" : "删除一个键盘设备"); break;
-    case 2: case 6: qCDebug(lcApp) << (added ? "添加一个鼠标设备" : "删除一个鼠标设备"); break;
-    default: qCDebug(lcApp) << (added ? "添加一个鼠标垫设备" : "删除一个鼠标垫设备"); break;
+    case 1:
+    case 9:
+      qCDebug(lcApp) << (added ? "添加一个键盘设备" : "删除一个键盘设备");
+      break;
+    case 2:
+    case 6:
+      qCDebug(lcApp) << (added ? "添加一个鼠标设备" : "删除一个鼠标设备");
+      break;
+    default:
+      qCDebug(lcApp) << (added ? "添加一个鼠标垫设备" : "删除一个鼠标垫设备");
+      break;
   }
 }
 

@@ -116,8 +116,10 @@ void CMainWnd::OnIgnoredMessage(WPARAM, LPARAM) {}
 
 void CMainWnd::OnPeer17Message(WPARAM wParam, LPARAM lParam) {
   // A companion program takes (0) or returns (1) the lighting.
-  if (wParam == 1 && lParam == 0) SetLightsControlled(false);
-  else if (wParam == 1 && lParam == 1) SetLightsControlled(true);
+  if (wParam == 1 && lParam == 0)
+    SetLightsControlled(false);
+  else if (wParam == 1 && lParam == 1)
+    SetLightsControlled(true);
 }
 
 void CMainWnd::OnGameMessage(WPARAM, LPARAM) {

@@ -37,8 +37,7 @@ bool IsMacroType(uint8_t type) { return type == kMacroTypeA || type == kMacroTyp
 std::vector<KeyBinding> Bindings(const std::vector<profiles::KeyAssignment>& list) {
   std::vector<KeyBinding> out;
   out.reserve(list.size());
-  for (const auto& a : list)
-    out.push_back({a.Current(), a.Default()});
+  for (const auto& a : list) out.push_back({a.Current(), a.Default()});
   return out;
 }
 
@@ -335,8 +334,8 @@ void CQuorantKeyboardDevice::RefreshKeyButtons() {
 
 void CQuorantKeyboardDevice::DeselectKeyPicker() {
   for (int i = 0; i < kKeyPickerOptions; ++i)
-    ui::OptionGroup::SetChecked(qobject_cast<QAbstractButton*>(FindChildControl(ui::ControlName::Make("keyboard_key_", i))),
-                                false);
+    ui::OptionGroup::SetChecked(
+        qobject_cast<QAbstractButton*>(FindChildControl(ui::ControlName::Make("keyboard_key_", i))), false);
 }
 
 void CQuorantKeyboardDevice::RefreshPage(int flag) {

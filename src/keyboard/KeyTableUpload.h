@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "profiles/KeyCode.h"
 #include "keyboard/DeviceSetup.h"
+#include "profiles/KeyCode.h"
 
 class CommandLink;
 

@@ -42,12 +42,14 @@ TEST(Language, ListKeepsOrderAndToleratesCommentsAndWrongTypes) {
 TEST(Language, ShownTextFallsBackToTheName) {
   QTemporaryDir dir;
   const auto list = app::Language::LoadList(Write(dir, R"({"Language": [
-      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033},
-      {"Language_name": "Deutsch", "Language_ID": 4294967296}]})"));
+      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033
+},
+      {"Language_name": "Deutsch", "Language_ID": 4294967296}]
+})"));
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].text, "English (UK)");
-  EXPECT_EQ(list[1].text, "Deutsch");
-  EXPECT_EQ(list[1].id, 0);  // beyond a 32-bit id: read as missing, not a crash
+EXPECT_EQ(list[0].text, "English (UK)");
+EXPECT_EQ(list[1].text, "Deutsch");
+EXPECT_EQ(list[1].id, 0);  // beyond a 32-bit id: read as missing, not a crash
 }
 
 TEST(Language, DeeplyNestedListIsEmptyWithoutAborting) {

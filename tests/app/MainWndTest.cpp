@@ -14,13 +14,13 @@
 #include "QtTestEnvironment.h"
 #include "app/CMainWnd.h"
 #include "app/Language.h"
-#include "platform/Folders.h"
-#include "platform/Product.h"
-#include "platform/RegisteredMessages.h"
 #include "device/CDeviceOptionUI.h"
 #include "device/CQuorantUSBDevice.h"
 #include "device/InterfaceTable.h"
 #include "emu/Emulator.h"
+#include "platform/Folders.h"
+#include "platform/Product.h"
+#include "platform/RegisteredMessages.h"
 #include "platform/hid/HidBackend.h"
 #include "ui/ResourceManager.h"
 #include "ui/WindowMessages.h"
@@ -134,8 +134,9 @@ TEST_F(MainWndTest, EveryArrivalBringsTheWindowForward) {
 
 TEST_F(MainWndTest, QueryReportsNamedControlsWithWhatTheyShow) {
   const QString report = m_wnd->StateReport({"control_light_status", "no_such_control"});
-  EXPECT_TRUE(report.contains(QRegularExpression(
-      "control control_light_status visible=\\d enabled=1 x=-?\\d+ y=-?\\d+ w=\\d+ h=\\d+ text=\"Lighting controlled\"")))
+  EXPECT_TRUE(
+      report.contains(QRegularExpression("control control_light_status visible=\\d enabled=1 x=-?\\d+ y=-?\\d+ w=\\d+ "
+                                         "h=\\d+ text=\"Lighting controlled\"")))
       << report.toStdString();
   EXPECT_TRUE(report.contains("control no_such_control missing")) << report.toStdString();
 }

@@ -11,8 +11,8 @@
 #include "editors/KeyNaming.h"
 #include "editors/KeyTables.h"
 
-using profiles::KeyCode;
 using editors::KeyTables;
+using profiles::KeyCode;
 
 namespace {
 
@@ -145,9 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamingCase{"unnamed_macro", {0x70, 0x01, 0x00}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyNaming, UnnamedCodesShowTheirBytes) {
-  EXPECT_EQ(editors::KeyNaming::Name({0x70, 0x01, 0x02}), "70 01 02");
-}
+TEST(KeyNaming, UnnamedCodesShowTheirBytes) { EXPECT_EQ(editors::KeyNaming::Name({0x70, 0x01, 0x02}), "70 01 02"); }
 
 TEST(KeyCodePacking, RoundTripsTheProfileInteger) {
   const KeyCode c = KeyCode::FromPacked(0x700302);

@@ -7,12 +7,12 @@
 
 namespace {
 
-using profiles::KeyCode;
 using keyboard::DefaultKeyTable;
 using keyboard::DeviceSetup;
 using keyboard::KeyBinding;
 using keyboard::KeyMaps;
 using keyboard::KeyTableUpload;
+using profiles::KeyCode;
 
 // A tooltip title is the name of the key's factory code: every code the keyboard ships with has one.
 TEST(DefaultKeyTableCodes, EveryFactoryCodeHasAName) {

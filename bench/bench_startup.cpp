@@ -1,10 +1,15 @@
 // Start-up of the real program to its first shown window, and its resident
 // memory at that moment. Each iteration starts a fresh process with a private
-// runtime folder (so the single-instance lock never meets the previous run).
+// runtime folder (so the single-instance lock never meets the previous run)
+// and asks it with --query until the window shows; the figure includes the
+// last query's own start (a few milliseconds).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -22,46 +27,84 @@ struct Run {
   long rssKb = -1;
 };
 
+// Resident memory of a process, from /proc; -1 when it cannot be read.
+long ResidentKilobytes(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+// Runs the program with the environment and arguments; its standard output is returned.
+std::string Capture(const std::string& exe, const std::vector<std::string>& args, std::vector<std::string> env,
+                    pid_t* background = nullptr) {
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStore = {exe};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int devNull = background ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+  posix_spawn_file_actions_adddup2(&actions, background ? devNull : out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (devNull >= 0) close(devNull);
+  close(out[1]);
+  std::string text;
+  if (spawned && background) {
+    *background = pid;
+  } else if (spawned) {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  close(out[0]);
+  return text;
+}
+
+// Starts the program and asks it with --query until it reports its window shown.
 Run StartOnce(const std::string& exe, int n) {
   const std::string base = "/tmp/corvane-bench-" + std::to_string(getpid()) + "-" + std::to_string(n);
   std::filesystem::create_directories(base + "/run");
   std::filesystem::permissions(base + "/run", std::filesystem::perms::owner_all);
   std::vector<std::string> env = {"HOME=" + base, "XDG_RUNTIME_DIR=" + base + "/run",
-                                  "XDG_CONFIG_HOME=" + base + "/config", "XDG_DATA_HOME=" + base + "/data",
-                                  "CORVANE_STARTUP_PROBE=1"};
+                                  "XDG_CONFIG_HOME=" + base + "/config", "XDG_DATA_HOME=" + base + "/data"};
   const char* display = std::getenv("DISPLAY");
-  if (display) env.push_back(std::string("DISPLAY=") + display);
-  else env.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string path = exe;
-  char* argv[] = {path.data(), nullptr};
+  if (display)
+    env.push_back(std::string("DISPLAY=") + display);
+  else
+    env.push_back("QT_QPA_PLATFORM=offscreen");
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) return {};
-  close(out[1]);
+  Capture(exe, {}, env, &pid);
   Run run;
-  FILE* f = fdopen(out[0], "r");
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    long kb = 0;
-    if (std::sscanf(line, "startup-probe shown rss_kb=%ld", &kb) == 1) {
+  while (pid > 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+    if (Capture(exe, {"--query"}, env).find("window visible=1") != std::string::npos) {
       run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      run.rssKb = kb;
+      run.rssKb = ResidentKilobytes(pid);
+      break;
     }
+    usleep(5000);
   }
-  std::fclose(f);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
   std::filesystem::remove_all(base);
   return run;
 }

@@ -20,6 +20,7 @@
 #include "platform/Product.h"
 #include "platform/RegisteredMessages.h"
 #include "platform/SingleInstance.h"
+#include "ui/AppStyle.h"
 #include "ui/ResourceManager.h"
 
 namespace app {
@@ -27,6 +28,7 @@ namespace app {
 namespace {
 
 void ApplyTheme(QApplication& app) {
+  app.setStyle(new ui::AppStyle);
   QFile file(QString::fromStdString(platform::Folders::SkinFolder()) + "theme.qss");
   if (!file.open(QIODevice::ReadOnly)) file.setFileName(":/builtin/theme.qss");
   if (file.isOpen() || file.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(file.readAll()));
@@ -61,9 +63,10 @@ int SendEmulatorCommand(const std::string& command) {
 }
 
 // --query: prints the running instance's state report.
-int QueryRunningInstance() {
+int QueryRunningInstance(const std::vector<std::string>& controls) {
   platform::PeerMessage request;
   request.name = CMainWnd::kQueryMessage;
+  for (const std::string& name : controls) request.data += QByteArray::fromStdString(name) + '\n';
   platform::PeerMessage answer;
   if (!platform::PeerBus::Request(request, &answer, 3000)) {
     std::cerr << "corvane: no running instance answered\n";
@@ -93,7 +96,7 @@ int RunApplication(int argc, char** argv) {
   }
 
   if (!options.emulatorCommand.empty()) return SendEmulatorCommand(options.emulatorCommand);
-  if (options.query) return QueryRunningInstance();
+  if (options.query) return QueryRunningInstance(options.queryControls);
 
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(platform::kProductName);

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "device/CQuorantUSBDevice.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 #include "windows/CMsgWnd.h"
+#include "platform/Folders.h"
 #include "platform/LogWriter.h"
 #include "platform/PeerBus.h"
 #include "platform/Product.h"
@@ -27,6 +29,7 @@
 #include "ui/MenuWnd.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
+#include "windows/CMsgWnd.h"
 
 namespace app {
 
@@ -63,6 +66,7 @@ CMainWnd::CMainWnd() {
     m_gameMessages[i] = platform::RegisteredMessages::Register(platform::kGameMessageNames[i]);
   }
   for (int i = 0; i < 14; ++i) m_hookMessages[i] = platform::RegisteredMessages::Register(platform::kHookMessageNames[i]);
+  BuildRegisteredRoutes();
 }
 
 CMainWnd::~CMainWnd() {
@@ -116,7 +120,8 @@ void CMainWnd::OnPeerMessage(const platform::PeerMessage& message, QLocalSocket*
       platform::PeerMessage answer;
       answer.name = kQueryMessage;
       answer.wParam = 1;
-      answer.data = StateReport().toUtf8();
+      const QStringList controls = QString::fromUtf8(message.data).split('\n', Qt::SkipEmptyParts);
+      answer.data = StateReport(controls).toUtf8();
       from->write(answer.Encode());
     }
     return;
@@ -200,10 +205,15 @@ void CMainWnd::OnControlLightStatus(ui::Notify&, int) {
 
 void CMainWnd::SetLightsControlled(bool controlled) {
   m_lightsControlled = controlled;
-  if (auto* b = qobject_cast<QAbstractButton*>(m_controlLightStatus))
-    b->setText(controlled ? QStringLiteral("控制灯光") : QStringLiteral("不控制灯光"));
-  if (m_controlLightStatus) m_controlLightStatus->setProperty("checked_state", controlled);
+  ShowLightsControlled();
   ForEachDevice([controlled](device::CQuorantUSBDevice* d) { d->SetLightsControlled(controlled); });
+}
+
+void CMainWnd::ShowLightsControlled() {
+  if (m_controlLightStatus)
+    ui::ResourceManager::Instance().SetControlTextId(m_controlLightStatus,
+                                                     m_lightsControlled ? "control_light_on" : "control_light_off");
+  if (m_controlLightStatus) m_controlLightStatus->setProperty("checked_state", m_lightsControlled);
 }
 
 void CMainWnd::OnCaptionButton(ui::Notify& msg, int) {
@@ -249,34 +259,12 @@ void CMainWnd::OnWindowInit() {
   }
   InitDeviceState();
   hide();
+  FitToMonitor();
   // The window shows itself when discovery has finished its first pass.
   StartDiscovery();
   StartSyncLighting();
   SetTimer(kTimerStartup, 100);
   m_firstShow = true;
-}
-
-void CMainWnd::OnFirstPassDone() {
-  if (IsDestroyed()) return;
-  // The start-up benchmark asks the program to report once it shows and to end.
-  if (qEnvironmentVariableIsSet("CORVANE_STARTUP_PROBE")) {
-    QTimer::singleShot(0, this, [this] {
-      std::printf("startup-probe shown rss_kb=%ld\n", ResidentKilobytes());
-      std::fflush(stdout);
-      ExitProgram();
-    });
-  }
-}
-
-long CMainWnd::ResidentKilobytes() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  return kb;
 }
 
 void CMainWnd::ApplyLanguage(int index) {
@@ -295,28 +283,33 @@ void CMainWnd::ApplyLanguage(int index) {
   if (!entry.file.isEmpty()) rm.LoadLanguage(entry.file);
   rm.ReloadText();
   if (!list.empty()) Language::StoreId(entry.id);
-  // Texts set by code rather than by id follow the flag, not the language.
-  SetLightsControlled(m_lightsControlled);
+  // Texts set by code follow the new language; the devices are not told anything.
+  ShowLightsControlled();
+  if (auto* hint = FindControl("no_device_hint")) rm.SetControlText(hint, AccessRuleHint());
   update();
   for (auto& w : m_secondaryWindows)
     if (w) w->SendMessage(ui::msg::kApplyLanguage, 0, 0);
 }
 
 void CMainWnd::FitToMonitor() {
-  const bool wasShown = isVisible() && !isMinimized();
-  if (!wasShown) SendMessage(ui::msg::kSysCommand, ui::msg::kScRestore);
+  // A hidden window is sized and centred as it is, so that it first shows in its final place.
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect monitor = s ? s->geometry() : QRect(0, 0, 1024, 768);
   const int dpi = (monitor.width() > 1500 && monitor.height() > 960) ? 144 : 96;
+  const double scale = dpi / 96.0;
+  const QSize target(qRound(kBaseWidth * scale), qRound(kBaseHeight * scale));
+  if (size() == target && m_pm.GetDPI() == dpi) {
+    // Already fitted: only the place can have changed.
+    CenterWindow();
+    return;
+  }
   for (ui::PaintManager* pm : ui::PaintManager::All()) pm->SetDPI(96);
   setFixedSize(QSize(kBaseWidth, kBaseHeight));
   for (ui::PaintManager* pm : ui::PaintManager::All()) {
     if (!pm->SetDPI(dpi)) qCDebug(lcApp) << "MAIN_WND DPI SET ERROR";
   }
-  const double scale = dpi / 96.0;
-  setFixedSize(QSize(qRound(kBaseWidth * scale), qRound(kBaseHeight * scale)));
+  setFixedSize(target);
   CenterWindow();
-  if (!wasShown) hide();
 }
 
 void CMainWnd::UpdateNoDeviceLink() {
@@ -324,7 +317,15 @@ void CMainWnd::UpdateNoDeviceLink() {
   // "No_device_Link" is the first tab of "device_switch".
   if (m_deviceSwitch) m_deviceSwitch->setCurrentIndex(0);
   if (m_devicePowerSwitch) m_devicePowerSwitch->setCurrentIndex(0);
-  CloseSecondaryWindows();
+}
+
+void CMainWnd::AddSecondaryWindow(ui::WindowImplBase* window) {
+  if (window) m_secondaryWindows.emplace_back(window);
+}
+
+int CMainWnd::OpenSecondaryWindowCount() const {
+  return static_cast<int>(std::count_if(m_secondaryWindows.begin(), m_secondaryWindows.end(),
+                                        [](const QPointer<ui::WindowImplBase>& w) { return w && !w->IsDestroyed(); }));
 }
 
 void CMainWnd::SetWindowHiddenFlags(bool hidden) {
@@ -341,7 +342,24 @@ void CMainWnd::OnDeviceSelectPrevNext(ui::Notify& msg, int) {
 void CMainWnd::ShowPermissionHelp() {
   if (m_permissionHelpShown) return;
   m_permissionHelpShown = true;
-  CMsgWnd::Ask(this, QString(), "permission_help_text", 96, true, CMsgWnd::kButtonConfirm);
+  CMsgWnd::Ask(this, QString(), AccessRuleText("permission_help_text"), 96, false, CMsgWnd::kButtonConfirm);
+}
+
+QString CMainWnd::AccessRuleHint() {
+  // Rich text, so that the path is never broken at its hyphen.
+  const QString marker = QStringLiteral("\x01");
+  QString html = AccessRuleText("no_device_hint", marker).toHtmlEscaped().replace('\n', "<br>");
+  return html.replace(marker, "<span style=\"white-space:nowrap\">" + AccessRulePath().toHtmlEscaped() + "</span>");
+}
+
+QString CMainWnd::AccessRulePath() {
+  const std::string folder = platform::Folders::PackagingFolder();
+  return QString::fromStdString(folder) + "70-corvane.rules";
+}
+
+QString CMainWnd::AccessRuleText(const char* id, const QString& path) {
+  // The rule file where this installation keeps it, so the command can be copied as it stands.
+  return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)).arg(path.isNull() ? AccessRulePath() : path);
 }
 
 void CMainWnd::ShowCommandFailure(device::CQuorantUSBDevice& d, int result) {
@@ -514,154 +532,6 @@ void CMainWnd::StopWorkers() {
   }
   // A device that does not answer must not hold the exit: its I/O is cut short and its worker joined.
   ForEachDevice([](device::CQuorantUSBDevice* d) { d->StopCommands(); });
-}
-
-LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-  handled = false;
-  switch (msg) {
-    case ui::msg::kActivate:
-      m_windowActive = wParam != 0;
-      ForEachDevice([this](device::CQuorantUSBDevice* d) { d->SetWindowActive(m_windowActive); });
-      return 0;
-    case ui::msg::kMouseHover:
-      qCDebug(lcApp) << "鼠标移入";
-      return 0;
-    case ui::msg::kMouseLeave:
-      qCDebug(lcApp) << "鼠标移出";
-      return 0;
-    case ui::msg::kMouseWheel:
-      if (m_captionButtons[8]) m_captionButtons[8]->setFocus();
-      return 0;
-    case ui::msg::kDestroy:
-      qCDebug(lcApp) << "退出测试";
-      hide();
-      StopWorkers();
-      handled = true;
-      return 0;
-    case ui::msg::kPowerBroadcast:
-      if (wParam == ui::msg::kPbtApmResumeAutomatic) {
-        m_awake = true;
-        ForEachDevice([this](device::CQuorantUSBDevice* d) { d->SetLightsControlled(m_lightsControlled); });
-      } else if (wParam == ui::msg::kPbtApmSuspend) {
-        m_awake = false;
-        ForEachDevice([](device::CQuorantUSBDevice* d) { d->SetLightsControlled(false); });
-      }
-      handled = true;
-      return 0;
-    default:
-      break;
-  }
-  if (msg == m_instanceMessage) {
-    qCDebug(lcApp) << "软件标示" << msg << wParam << lParam;
-    RestoreAndRaise();
-    if (!m_firstPassSeen && wParam == 0 && lParam == 0) {
-      m_firstPassSeen = true;
-      OnFirstPassDone();
-    }
-    handled = true;
-    return 0;
-  }
-  if (msg == m_peerMessages[0]) {  // 15: relayed to the settings window once it exists
-    handled = true;
-    return 0;
-  }
-  if (msg == m_peerMessages[2]) {  // 17: a companion takes or returns the lighting
-    if (wParam == 1 && lParam == 0) SetLightsControlled(false);
-    else if (wParam == 1 && lParam == 1) SetLightsControlled(true);
-    handled = true;
-    return 0;
-  }
-  if (!m_awake) {
-    if (msg == ui::msg::kMenuCommand) delete reinterpret_cast<QString*>(wParam);
-    return 0;
-  }
-
-  for (unsigned game : m_gameMessages) {
-    if (msg == game) {
-      // The effect itself needs a selected device; the restore timer runs in every case.
-      SetTimer(kTimerGameEffect, 5000);
-      handled = true;
-      return 0;
-    }
-  }
-  for (unsigned hook : m_hookMessages) {
-    if (msg == hook) {
-      handled = true;  // macro recording takes these once it exists
-      return 0;
-    }
-  }
-  if (msg == ui::msg::kTimer) {
-    OnTimer(static_cast<int>(wParam));
-    handled = true;
-    return 0;
-  }
-  switch (msg) {
-    case ui::msg::kTrayIcon:
-      OnTrayMessage(lParam);
-      handled = true;
-      return 0;
-    case ui::msg::kMenuCommand: {
-      std::unique_ptr<QString> name(reinterpret_cast<QString*>(wParam));
-      if (name) OnMenuCommand(*name);
-      handled = true;
-      return 0;
-    }
-    case ui::msg::kInterfaceArrival:
-      OnInterfaceArrival(static_cast<int>(wParam));
-      handled = true;
-      return 0;
-    case ui::msg::kInterfaceRemoval:
-      OnInterfaceRemoval(static_cast<int>(wParam));
-      handled = true;
-      return 0;
-    case ui::msg::kShowDeviceItem:
-      OnShowDeviceItem(wParam, lParam);
-      handled = true;
-      return 0;
-    case kMsgPermissionDenied:
-      ShowPermissionHelp();
-      handled = true;
-      return 0;
-    case ui::msg::kDpiNotice:
-      qCDebug(lcApp) << "界面 DPI 1发生变化";
-      handled = true;
-      return 0;
-    case ui::msg::kShowSettingProgress:
-      if (m_settingProgress) m_settingProgress->show();
-      handled = true;
-      return 0;
-    case ui::msg::kApplyLanguage:
-    case ui::msg::kApplyLanguageNoUpload:
-      OnLanguageMessage(static_cast<int>(wParam), msg == ui::msg::kApplyLanguage);
-      handled = true;
-      return 0;
-    case ui::msg::kStartClockTimer:
-      SetTimer(kTimerClock, 30000);
-      handled = true;
-      return 0;
-    case ui::msg::kDisplayChange:
-      qCDebug(lcApp) << "显示器分辨率发生变化";
-      m_displayChanged = true;
-      FitToMonitor();
-      handled = true;
-      return 0;
-    case ui::msg::kDpiChanged: {
-      const int dpi = static_cast<int>(wParam & 0xFFFF);
-      if (!m_pm.SetDPI(dpi)) qCDebug(lcApp) << "MAIN_WND DPI SET ERROR";
-      m_pm.ResetDPIAssets();
-      CenterWindow();
-      qCDebug(lcApp) << "界面 DPI 发生变化";
-      handled = true;
-      return 0;
-    }
-    case ui::msg::kCopyData:
-      // Spectrum (1) and external values (2) go to audio and the keyboard once they exist.
-      handled = true;
-      return 0;
-    default:
-      break;
-  }
-  return 0;
 }
 
 }  // namespace app

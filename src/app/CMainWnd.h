@@ -3,6 +3,7 @@
 // icon and the worker threads, and the single entry point for notifications,
 // window messages, peer messages and timers.
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -44,6 +45,13 @@ class CMainWnd : public ui::WindowImplBase {
  public:
   using Handler = void (CMainWnd::*)(ui::Notify& msg, int index);
   using Route = NotifyRoute<Handler>;
+  // One row of the window-message table.
+  struct MessageRoute {
+    unsigned msg;
+    void (CMainWnd::*handler)(ui::WPARAM wParam, ui::LPARAM lParam);
+    bool whileAsleep;  // also runs while the system is suspended
+    bool handled;      // the framework's own handling is skipped
+  };
 
   static constexpr int kWorkerSlots = 20;
   static constexpr int kDiscoverySlot = 0;
@@ -59,8 +67,9 @@ class CMainWnd : public ui::WindowImplBase {
   static constexpr int kTimerGameEffect = 1066;
 
   static constexpr const char* kQueryMessage = "corvane.query";
-  // What the window shows, one line per fact (the --query answer).
-  QString StateReport() const;
+  // What the window shows, one line per fact (the --query answer); then one
+  // line per control of each name asked for (every page is searched).
+  QString StateReport(const QStringList& controls = {}) const;
 
   // Posted by discovery when a supported interface may not be opened by this user.
   static constexpr unsigned kMsgPermissionDenied = 3400;
@@ -89,7 +98,7 @@ class CMainWnd : public ui::WindowImplBase {
   void ApplyLanguage(int index);
   // Messages 3089 and 3098: the language, then the selected keyboard's layout
   // (uploaded with 3089 only) and every device's key texts.
-  void OnLanguageMessage(int index, bool upload);
+  void SwitchLanguage(int index, bool upload);
   // Timer 1031: the selected keyboard's clock, unless it is busy.
   void RefreshKeyboardClock();
   int LanguageIndex() const { return m_languageIndex; }
@@ -105,8 +114,9 @@ class CMainWnd : public ui::WindowImplBase {
   int ScreenHeight() const { return m_screenHeight; }
   platform::WorkerThread& WorkerSlot(int slot) { return m_workers[slot]; }
   ui::TrayIcon& Tray() { return m_tray; }
-  // Called when the first discovery pass has ended: the window comes forward.
-  void OnFirstPassDone();
+  // Windows closed with the main window's secondary windows (device selection change, tray click, exit).
+  void AddSecondaryWindow(ui::WindowImplBase* window);
+  int OpenSecondaryWindowCount() const;
 
   // Device state, for tests and tools.
   const device::Discovery::Table& WorkingTable() const { return m_table; }
@@ -116,7 +126,6 @@ class CMainWnd : public ui::WindowImplBase {
   device::SyncLighting& SyncLightingEffect() { return m_syncLighting; }
   int SelectedItem() const { return m_selectedItem; }
   void ForEachDevice(const std::function<void(device::CQuorantUSBDevice*)>& fn) const;
-  static long ResidentKilobytes();
 
  signals:
   // For tests and tools: a menu command or click was routed to a feature.
@@ -124,6 +133,35 @@ class CMainWnd : public ui::WindowImplBase {
 
  private:
   friend struct MainWndRoutes;
+  friend struct MainWndMessages;
+
+  // window messages (MainWndMessages.cpp)
+  void BuildRegisteredRoutes();
+  const MessageRoute* FindMessageRoute(unsigned msg) const;
+  void OnActivateMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnMouseHoverMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnMouseLeaveMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnMouseWheelMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnDestroyMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnPowerMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnInstanceMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnIgnoredMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnPeer17Message(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnGameMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnTimerMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnTrayIconMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnMenuCommandMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnInterfaceArrivalMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnInterfaceRemovalMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnPermissionDeniedMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnDpiNoticeMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnShowSettingProgressMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnLanguageMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnLanguageNoUploadMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnStartClockTimerMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnDisplayChangeMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnDpiChangedMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnCopyDataMessage(ui::WPARAM wParam, ui::LPARAM lParam);
 
   void OnWindowInit();
   void OnTimer(int id);
@@ -135,6 +173,13 @@ class CMainWnd : public ui::WindowImplBase {
   void CloseSecondaryWindows();
   void UpdateNoDeviceLink();
   void SetLightsControlled(bool controlled);
+  // The "control_light_status" text for the current flag, in the current language.
+  void ShowLightsControlled();
+  // A language text naming the installed device access rule (or `path`) in place of "%1".
+  static QString AccessRuleText(const char* id, const QString& path = QString());
+  static QString AccessRulePath();
+  // "no_device_hint" as rich text with the rule's path kept on one line.
+  static QString AccessRuleHint();
   void BroadcastPeer(int peer, qint64 wParam, qint64 lParam);
   void FlashTopmost();
   bool AnyDeviceConnected() const;
@@ -151,11 +196,20 @@ class CMainWnd : public ui::WindowImplBase {
   int ItemPosition(const device::CDeviceOptionUI* item) const;
   int VisibleItemCount() const;
   void OnInterfaceArrival(int row);
+  // Arrival steps: the page, then the command channel or the consumer reader of the row.
+  void TakeArrival(int row);
+  void OpenCommandRow(device::CQuorantUSBDevice* d, int row, const device::InterfaceRecord& identity);
+  // The device a consumer row belongs to whose reader on that side is open (or not).
+  device::CQuorantUSBDevice* ConsumerRowOwner(int kind, int row, bool readerOpen) const;
+  static void LogDeviceChange(int type, bool added);
   void OnInterfaceRemoval(int row);
   void SwitchConnection(device::CQuorantUSBDevice* d, int row, int partnerRow);
   void CloseSettingsWindow();
   void ShowListItem(int pos, bool visible, bool select);
   void HideListItem(int pos);
+  // Shows the item of a device that came back, selecting it when nothing is shown or the user had it selected.
+  void ShowArrivedItem(int pos);
+  static void ShowPowerWidget(QStackedWidget* power, int index);
   void OnShowDeviceItem(ui::WPARAM pos, ui::LPARAM show);
   void OnDeviceSelectChanged();
   void MoveSelection(int step);
@@ -190,7 +244,7 @@ class CMainWnd : public ui::WindowImplBase {
   std::vector<device::CMpDevicePowerUI*> m_powerWidgets;
   std::vector<device::CDeviceOptionUI*> m_items;
   int m_selectedItem = -1;
-  bool m_firstPassSeen = false;
+  int m_lostSelection = -1;  // the selected item whose device went away
   bool m_permissionHelpShown = false;
   bool m_commandFailureShown = false;
   ui::TrayIcon m_tray;
@@ -210,6 +264,7 @@ class CMainWnd : public ui::WindowImplBase {
   unsigned m_peerMessages[4] = {};
   unsigned m_gameMessages[4] = {};
   unsigned m_hookMessages[14] = {};
+  std::vector<MessageRoute> m_registeredRoutes;
 
   bool m_lightsControlled = true;
   bool m_windowActive = false;

@@ -1,14 +1,13 @@
 #include "app/Language.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
-#include <QFile>
 #include <QSettings>
-#include <memory>
 
 #include "app/Debug.h"
 #include "platform/Folders.h"
 #include "platform/Product.h"
+#include "profiles/CJsonFile.h"
 
 namespace app {
 
@@ -21,16 +20,9 @@ QSettings& Store() {
 
 std::vector<LanguageEntry> Language::LoadList(const QString& path) {
   std::vector<LanguageEntry> out;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return out;
-  const QByteArray text = file.readAll();
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors) || !root.isObject())
-    return out;
+  // A shipped file: read through the common reader's limits, never moved aside.
+  const Json::Value root = profiles::CJsonFile().ReadJson(path.toStdString());
+  if (!root.isObject()) return out;
   const Json::Value& list = root["Language"];
   if (!list.isArray()) return out;
   for (const Json::Value& e : list) {
@@ -38,7 +30,9 @@ std::vector<LanguageEntry> Language::LoadList(const QString& path) {
     LanguageEntry entry;
     if (e["Language_name"].isString()) entry.name = QString::fromStdString(e["Language_name"].asString());
     if (e["Language_file"].isString()) entry.file = QString::fromStdString(e["Language_file"].asString());
-    if (e["Language_ID"].isIntegral()) entry.id = e["Language_ID"].asInt();
+    if (e["Language_ID"].isInt()) entry.id = e["Language_ID"].asInt();
+    // What the settings window's combo shows; the name when the entry has none.
+    entry.text = e["Language_text"].isString() ? QString::fromStdString(e["Language_text"].asString()) : entry.name;
     out.push_back(entry);
   }
   return out;

@@ -16,6 +16,7 @@
 #include "device/DeviceKind.h"
 #include "device/Discovery.h"
 #include "device/LedColor.h"
+#include "ui/ControlState.h"
 #include "ui/DialogBuilder.h"
 #include "windows/CMsgWnd.h"
 #include "ui/Messenger.h"
@@ -177,6 +178,8 @@ CQuorantUSBDevice* CMainWnd::BuildDevicePage(int commandRow) {
   itemRoot->setVisible(false);
   item->SetDevice(dev);
   dev->SetListItem(item);
+  // The frame timer redraws the key picture the LED colours are shown on.
+  item->SetLedView(dev->GetSelectPanel());
   item->SetTypeAndVariant(row.type, 0);
   item->BindTab("device_switch", pageIndex, device::kPowerContainer, powerIndex);
   item->HideSynchro();
@@ -203,8 +206,13 @@ CQuorantUSBDevice* CMainWnd::SelectedDevice() const {
 
 void CMainWnd::OnInterfaceArrival(int r) {
   if (r < 0 || r >= device::kInterfaceCount) return;
-  const InterfaceRecord row = m_table[r];
-  const int t = row.type;
+  TakeArrival(r);
+  // Every arrival brings the window forward, also one that changes nothing.
+  RestoreAndRaise();
+}
+
+void CMainWnd::TakeArrival(int r) {
+  const InterfaceRecord& row = m_table[r];
   const InterfaceRecord identity = IdentityFor(r);
   const int kind = KindFor(identity);
   if (kind < 0) return;
@@ -212,99 +220,107 @@ void CMainWnd::OnInterfaceArrival(int r) {
     const int command = device::FindInterfaceRow(identity.vendorId, identity.productId, identity.type, device::kRoleCommand);
     if (command >= 0) BuildDevicePage(command);
   }
-  switch (t) {
-    case 1: case 9: qCDebug(lcApp) << "添加一个键盘设备"; break;
-    case 2: case 6: qCDebug(lcApp) << "添加一个鼠标设备"; break;
-    default: qCDebug(lcApp) << "添加一个鼠标垫设备"; break;
-  }
+  LogDeviceChange(row.type, true);
   CQuorantUSBDevice* d = FindDevice(kind, identity);
   if (!d) return;
   if (row.role == device::kRoleCommand) {
-    if (row.hasPartner && m_table[row.partner].present) {
-      // Already connected the other way: the cable wins, a receiver changes nothing.
-      if (IsCableType(t)) SwitchConnection(d, r, row.partner);
-    } else {
-      auto& link = d->GetCommandLink();
-      if (!link.IsOpened()) {
-        bool opened = false;
-        {
-          std::lock_guard lock(d->Lock());
-          auto& channel = row.IsReceiverType() ? link.ReceiverChannel() : link.CableChannel();
-          opened = channel.Open(row.path, true, true, true, false);
-          if (opened) {
-            link.SetOpened(true);
-            d->AttachIdentity(identity);
-            d->SetReceiver(row.IsReceiverType());
-            if (row.IsReceiverType()) link.SetMode(2);
-            else if (IsCableType(t)) link.SetMode(1);
-          }
-        }
-        if (!opened) qCWarning(lcApp) << "cannot open the command channel" << row.path.c_str();
-        if (!row.IsReceiverType()) {
-          const int pos = ItemPosition(d->GetListItem());
-          ShowListItem(pos, true, VisibleItemCount() == 0);
-        }
-      }
-      if (auto* item = d->GetListItem()) item->StartConnect();
-    }
-  } else {
-    const bool receiver = row.IsReceiverType();
-    const InterfaceRecord& match = (receiver && row.hasPartner) ? m_table[row.partner] : row;
-    for (CQuorantUSBDevice* dev : m_devices[kind]) {
-      const InterfaceRecord& id = dev->GetIdentity();
-      if (dev->IsConsumerReaderOpen(receiver)) continue;
-      if (id.vendorId == match.vendorId && id.productId == match.productId && id.type == match.type) {
-        dev->OpenConsumerReader(receiver, row.path);
-        break;
-      }
-    }
+    OpenCommandRow(d, r, identity);
+  } else if (CQuorantUSBDevice* reader = ConsumerRowOwner(kind, r, false)) {
+    reader->OpenConsumerReader(row.IsReceiverType(), row.path);
   }
-  RestoreAndRaise();
+}
+
+void CMainWnd::OpenCommandRow(CQuorantUSBDevice* d, int r, const InterfaceRecord& identity) {
+  const InterfaceRecord& row = m_table[r];
+  if (row.hasPartner && m_table[row.partner].present) {
+    // Already connected the other way: the cable wins, a receiver changes nothing.
+    if (IsCableType(row.type)) SwitchConnection(d, r, row.partner);
+    return;
+  }
+  auto& link = d->GetCommandLink();
+  if (!link.IsOpened()) {
+    bool opened = false;
+    {
+      std::lock_guard lock(d->Lock());
+      auto& channel = row.IsReceiverType() ? link.ReceiverChannel() : link.CableChannel();
+      opened = channel.Open(row.path, true, true, true, false);
+      if (opened) {
+        link.SetOpened(true);
+        d->AttachIdentity(identity);
+        d->SetReceiver(row.IsReceiverType());
+        if (row.IsReceiverType())
+          link.SetMode(2);
+        else if (IsCableType(row.type))
+          link.SetMode(1);
+      }
+    }
+    if (!opened) qCWarning(lcApp) << "cannot open the command channel" << row.path.c_str();
+    // A receiver connection shows its item once the receiver reports the device linked.
+    if (!row.IsReceiverType()) ShowArrivedItem(ItemPosition(d->GetListItem()));
+  }
+  if (auto* item = d->GetListItem()) item->StartConnect();
+}
+
+CQuorantUSBDevice* CMainWnd::ConsumerRowOwner(int kind, int r, bool readerOpen) const {
+  if (kind < 0 || kind >= 4) return nullptr;
+  const InterfaceRecord& row = m_table[r];
+  const bool receiver = row.IsReceiverType();
+  // A receiver's consumer row names the device through its cable partner.
+  const InterfaceRecord& match = (receiver && row.hasPartner) ? m_table[row.partner] : row;
+  for (CQuorantUSBDevice* dev : m_devices[kind]) {
+    const InterfaceRecord& id = dev->GetIdentity();
+    if (dev->IsConsumerReaderOpen(receiver) != readerOpen) continue;
+    if (id.vendorId == match.vendorId && id.productId == match.productId && id.type == match.type) return dev;
+  }
+  return nullptr;
+}
+
+void CMainWnd::LogDeviceChange(int type, bool added) {
+  switch (type) {
+    case 1:
+    case 9:
+      qCDebug(lcApp) << (added ? "添加一个键盘设备" : "删除一个键盘设备");
+      break;
+    case 2:
+    case 6:
+      qCDebug(lcApp) << (added ? "添加一个鼠标设备" : "删除一个鼠标设备");
+      break;
+    default:
+      qCDebug(lcApp) << (added ? "添加一个鼠标垫设备" : "删除一个鼠标垫设备");
+      break;
+  }
 }
 
 void CMainWnd::OnInterfaceRemoval(int r) {
   if (r < 0 || r >= device::kInterfaceCount) return;
   const InterfaceRecord row = m_table[r];
   const int t = row.type;
-  switch (t) {
-    case 1: case 9: qCDebug(lcApp) << "删除一个键盘设备"; break;
-    case 2: case 6: qCDebug(lcApp) << "删除一个鼠标设备"; break;
-    default: qCDebug(lcApp) << "删除一个鼠标垫设备"; break;
-  }
+  LogDeviceChange(t, false);
   const InterfaceRecord identity = IdentityFor(r);
   const int kind = KindFor(identity);
   CQuorantUSBDevice* d = FindDevice(kind, identity);
   if (!d) return;
-  if (row.role == device::kRoleCommand) {
-    if (t == 1) qCDebug(lcApp) << "键盘设备丢失";
-    if (t == 2) qCDebug(lcApp) << "鼠标设备丢失";
-    if (row.hasPartner && m_table[row.partner].present) {
-      // The cable went while the receiver is there: carry on through the receiver.
-      if (IsCableType(t)) SwitchConnection(d, r, row.partner);
-      return;
-    }
-    // Queued jobs are dropped; the one in progress ends as its channel closes.
-    d->CancelCommands();
-    {
-      std::lock_guard lock(d->Lock());
-      auto& link = d->GetCommandLink();
-      link.SetOpened(false);
-      link.CableChannel().Close();
-      link.ReceiverChannel().Close();
-    }
-    HideListItem(ItemPosition(d->GetListItem()));
-  } else {
-    const bool receiver = row.IsReceiverType();
-    const InterfaceRecord& match = (receiver && row.hasPartner) ? m_table[row.partner] : row;
-    for (CQuorantUSBDevice* dev : m_devices[kind]) {
-      const InterfaceRecord& id = dev->GetIdentity();
-      if (id.vendorId == match.vendorId && id.productId == match.productId && id.type == match.type &&
-          dev->IsConsumerReaderOpen(receiver)) {
-        dev->CloseConsumerReader(receiver);
-        break;
-      }
-    }
+  if (row.role != device::kRoleCommand) {
+    if (CQuorantUSBDevice* reader = ConsumerRowOwner(kind, r, true)) reader->CloseConsumerReader(row.IsReceiverType());
+    return;
   }
+  if (t == 1) qCDebug(lcApp) << "键盘设备丢失";
+  if (t == 2) qCDebug(lcApp) << "鼠标设备丢失";
+  if (row.hasPartner && m_table[row.partner].present) {
+    // The cable went while the receiver is there: carry on through the receiver.
+    if (IsCableType(t)) SwitchConnection(d, r, row.partner);
+    return;
+  }
+  // Queued jobs are dropped; the one in progress ends as its channel closes.
+  d->CancelCommands();
+  {
+    std::lock_guard lock(d->Lock());
+    auto& link = d->GetCommandLink();
+    link.SetOpened(false);
+    link.CableChannel().Close();
+    link.ReceiverChannel().Close();
+  }
+  HideListItem(ItemPosition(d->GetListItem()));
 }
 
 void CMainWnd::SwitchConnection(CQuorantUSBDevice* d, int cableOrReceiverRow, int partnerRow) {
@@ -383,13 +399,7 @@ void CMainWnd::ShowListItem(int pos, bool visible, bool select) {
     if (tabs && page >= 0 && page < tabs->count()) {
       tabs->setCurrentIndex(page);
       if (auto* power = FindControl<QStackedWidget>(item->GetPowerContainerName())) {
-        const int pi = item->GetPowerIndex();
-        if (pi < 0) {
-          power->hide();
-        } else {
-          power->show();
-          power->setCurrentIndex(pi);
-        }
+        ShowPowerWidget(power, item->GetPowerIndex());
         item->SetSelected(true);
         m_selectedItem = pos;
         completed = true;
@@ -397,7 +407,10 @@ void CMainWnd::ShowListItem(int pos, bool visible, bool select) {
     }
   }
   if (!completed) return;
-  UpdateNoDeviceLink();
+  if (!AnyDeviceConnected()) {
+    UpdateNoDeviceLink();
+    CloseSecondaryWindows();
+  }
   const int visibleCount = VisibleItemCount();
   if (visibleCount < 2) {
     for (auto& list : m_devices)
@@ -409,11 +422,21 @@ void CMainWnd::ShowListItem(int pos, bool visible, bool select) {
     for (CDeviceOptionUI* i : m_items) i->ClearSynchroMark();
 }
 
+void CMainWnd::ShowPowerWidget(QStackedWidget* power, int index) {
+  if (index < 0) {
+    power->hide();
+  } else {
+    power->show();
+    power->setCurrentIndex(index);
+  }
+}
+
 void CMainWnd::HideListItem(int pos) {
   if (pos < 0 || pos >= static_cast<int>(m_items.size())) return;
   CDeviceOptionUI* item = m_items[pos];
   int replacement = -1;
   if (item->IsItemVisible() && item->IsSelected()) {
+    m_lostSelection = pos;
     CloseSecondaryWindows();
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
       if (i != pos && m_items[i]->IsItemVisible()) {
@@ -436,27 +459,32 @@ void CMainWnd::OnShowDeviceItem(ui::WPARAM pos, ui::LPARAM show) {
     return;
   }
   if (pos < 0 || pos >= static_cast<ui::WPARAM>(m_items.size())) return;
-  if (!m_items[pos]->IsItemVisible()) ShowListItem(static_cast<int>(pos), true, VisibleItemCount() == 0);
+  if (!m_items[pos]->IsItemVisible()) ShowArrivedItem(static_cast<int>(pos));
+}
+
+void CMainWnd::ShowArrivedItem(int pos) {
+  if (pos < 0 || pos >= static_cast<int>(m_items.size())) return;
+  // The device the user was looking at when it went comes back selected.
+  const bool lookedAt = pos == m_lostSelection;
+  const bool select = VisibleItemCount() == 0 || lookedAt;
+  if (select && m_selectedItem >= 0 && m_selectedItem != pos) m_items[m_selectedItem]->SetSelected(false);
+  ShowListItem(pos, true, select);
+  if (lookedAt) m_lostSelection = -1;
 }
 
 void CMainWnd::OnDeviceSelectChanged() {
+  // A choice of the user's own outweighs the device that went away.
+  m_lostSelection = -1;
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
     if (!m_items[i]->IsSelected()) continue;
     m_selectedItem = i;
-    if (auto* power = m_devicePowerSwitch) {
-      const int pi = m_items[i]->GetPowerIndex();
-      if (pi < 0) {
-        power->hide();
-      } else {
-        power->show();
-        power->setCurrentIndex(pi);
-      }
-    }
+    if (m_devicePowerSwitch) ShowPowerWidget(m_devicePowerSwitch, m_items[i]->GetPowerIndex());
     return;
   }
 }
 
 void CMainWnd::MoveSelection(int step) {
+  m_lostSelection = -1;
   const int n = static_cast<int>(m_items.size());
   for (int i = m_selectedItem + step; i >= 0 && i < n; i += step) {
     if (m_items[i]->IsItemVisible()) {
@@ -467,7 +495,7 @@ void CMainWnd::MoveSelection(int step) {
   }
 }
 
-QString CMainWnd::StateReport() const {
+QString CMainWnd::StateReport(const QStringList& controls) const {
   QStringList lines;
   lines << QString("window visible=%1").arg(isVisible() ? 1 : 0);
   const int page = m_deviceSwitch ? m_deviceSwitch->currentIndex() : -1;
@@ -489,6 +517,11 @@ QString CMainWnd::StateReport() const {
   }
   lines << QString("messages=%1").arg(CMsgWnd::OpenCount());
   lines << QString("ui_thread_commands=%1").arg(CommandLink::GuardedThreadCommands());
+  for (const QString& name : controls) {
+    const auto found = findChildren<QWidget*>(name);
+    if (found.isEmpty()) lines << QString("control %1 missing").arg(name);
+    for (const QWidget* w : found) lines << QString("control %1 %2").arg(name, ui::ControlState::Describe(w));
+  }
   return lines.join('\n');
 }
 

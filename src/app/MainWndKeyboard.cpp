@@ -63,7 +63,7 @@ void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {
   d->SelectFunctionTab(page);
 }
 
-void CMainWnd::OnLanguageMessage(int index, bool upload) {
+void CMainWnd::SwitchLanguage(int index, bool upload) {
   ApplyLanguage(index);
   if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->ApplyLayout(upload);
   ForEachDevice([](device::CQuorantUSBDevice* d) { d->RefreshKeyTexts(); });

@@ -25,6 +25,7 @@ Options Options::Parse(const std::vector<std::string>& args) {
       if (o.simulateTrace.empty()) o.error = "--simulate-trace= needs a file name";
     } else if (a == "--query") {
       o.query = true;
+      for (++i; i < args.size(); ++i) o.queryControls.push_back(args[i]);
     } else if (a == "--emu") {
       for (++i; i < args.size(); ++i) o.emulatorCommand += (o.emulatorCommand.empty() ? "" : " ") + args[i];
       if (o.emulatorCommand.empty()) o.error = "--emu needs a command";
@@ -53,7 +54,9 @@ std::string Options::Usage(const std::string& program) {
          "  --emu COMMAND...    send a command to the emulator of the running instance and print its\n"
          "                      answer (plug PORT, unplug PORT, wireless keyboard|mouse on|off, press N,\n"
          "                      release N, notify DEVICE CODE, fault PORT KIND [COUNT], ...)\n"
-         "  --query             print what the running instance shows (devices, list items, pages)\n"
+         "  --query [CONTROL...]\n"
+         "                      print what the running instance shows (devices, list items, pages) and,\n"
+         "                      for each control named, where it is, its text and its state\n"
          "  --version           print the version and exit\n"
          "  --help              print this help and exit\n\n"
          "Only one instance runs per user: starting it again brings the running window forward.\n";

@@ -14,7 +14,8 @@ struct Options {
   std::string simulateDevices;  // comma-separated emulator ports plugged at start; empty: the default set
   std::string simulateTrace;    // every emulated report is appended to this file
   std::string emulatorCommand;
-  bool query = false;  // --query: print what the running instance shows  // --emu: a command for the running instance's emulator
+  bool query = false;                      // --query: print what the running instance shows
+  std::vector<std::string> queryControls;  // --query NAME...: and these controls
   std::string error;         // set when the command line is not understood
 
   static Options Parse(const std::vector<std::string>& args);

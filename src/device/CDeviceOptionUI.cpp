@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -146,6 +147,14 @@ bool CDeviceOptionUI::event(QEvent* e) {
     if (checked != m_option->isChecked()) SetSelected(checked);
   }
   return QWidget::event(e);
+}
+
+void CDeviceOptionUI::mouseReleaseEvent(QMouseEvent* e) {
+  QAbstractButton* option = GetOption();
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && option && option->isEnabled() &&
+      !option->isChecked())
+    option->click();
+  QWidget::mouseReleaseEvent(e);
 }
 
 void CDeviceOptionUI::HideSynchro() {
@@ -335,7 +344,6 @@ void CDeviceOptionUI::FinishConnect(bool receiverMode) {
   if (!device) return;
   CommandLink& link = device->GetCommandLink();
   device->Connect();
-  m_connectCount = 0;
   SetTimer(kTimerFrame, kFrameFirstMs);
   if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
   if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QMouseEvent;
 class QTimer;
 
 namespace device {
@@ -45,8 +46,6 @@ class CDeviceOptionUI : public QWidget {
 
   void SetDevice(CQuorantUSBDevice* device);
   CQuorantUSBDevice* GetDevice() const;
-  void SetKindText(const QString& text) { m_kindText = text; }
-  QString GetKindText() const { return m_kindText; }
 
   // Images and name text of the option by device type (variant: the
   // mousepad's surface, 1 soft, 0 hard; another variant changes nothing).
@@ -82,6 +81,7 @@ class CDeviceOptionUI : public QWidget {
 
   // The LED view redrawn by the frame timer while the item is selected.
   void SetLedView(QWidget* view) { m_ledView = view; }
+  QWidget* GetLedView() const { return m_ledView; }
 
   void StartConnect();
   void RestartKeepAlive();
@@ -111,6 +111,8 @@ class CDeviceOptionUI : public QWidget {
 
  protected:
   bool event(QEvent* e) override;
+  // The whole row selects the device, not only its icon.
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   void OnOptionToggled(bool on);
@@ -124,7 +126,6 @@ class CDeviceOptionUI : public QWidget {
   QPointer<QAbstractButton> m_synchro;
   QPointer<QLabel> m_nameLabel;
   QPointer<QWidget> m_ledView;
-  QString m_kindText;
   int m_type = 0;
   int m_variant = 0;
   QString m_normalImage;
@@ -138,7 +139,6 @@ class CDeviceOptionUI : public QWidget {
   bool m_visible = true;
   bool m_silent = false;
   bool m_optionConnected = false;
-  int m_connectCount = 0;
   std::map<int, QTimer*> m_timers;
 };
 

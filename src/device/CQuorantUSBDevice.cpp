@@ -435,8 +435,7 @@ void CQuorantUSBDevice::CloseConsumerReader(bool receiver) {
 }
 
 bool CQuorantUSBDevice::IsConsumerReaderOpen(bool receiver) const {
-  auto& link = const_cast<CommandLink&>(m_consumerLink);
-  return (receiver ? link.ReceiverChannel() : link.CableChannel()).IsOpen();
+  return (receiver ? m_consumerLink.ReceiverChannel() : m_consumerLink.CableChannel()).IsOpen();
 }
 
 void CQuorantUSBDevice::ReaderBody(bool receiver, const platform::ThreadParam& param) {

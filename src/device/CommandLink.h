@@ -56,6 +56,8 @@ class CommandLink {
 
   HidDevice& CableChannel() { return m_cable; }
   HidDevice& ReceiverChannel() { return m_receiver; }
+  const HidDevice& CableChannel() const { return m_cable; }
+  const HidDevice& ReceiverChannel() const { return m_receiver; }
 
   bool SetTableLength(int length);
   int GetTableLength() const { return m_tableLength; }

@@ -34,7 +34,8 @@ inline constexpr DeviceKind kDeviceKinds[4] = {
 
 namespace device {
 
-// First kind with these values, or -1; a receiver type uses its cable partner's kind.
+// First kind whose vendor id, product id and type all equal these, or -1. Only cable
+// identities match; callers pass a receiver row's cable partner (see CMainWnd::IdentityFor).
 inline int FindDeviceKind(uint16_t vendorId, uint16_t productId, int type) {
   for (int i = 0; i < 4; ++i) {
     const DeviceKind& k = kDeviceKinds[i];

@@ -28,10 +28,7 @@ bool Discovery::RowFreeFor(uint16_t vid, uint16_t pid, uint16_t mi, uint16_t col
 
 bool Discovery::Pass() {
   if (AnyRowFree()) {
-    if (!m_record.Enumerate()) {
-      qCWarning(lcDiscovery) << "interface enumeration failed; discovery ends";
-      return false;
-    }
+    m_record.Enumerate();
     std::vector<std::string> paths;
     while (const std::string* p = m_record.NextPath()) paths.push_back(*p);
     m_record.FreeList();

@@ -34,10 +34,9 @@ int64_t AsSigned(uint32_t raw, uint16_t bitSize, bool isSigned) {
 
 HidDevice::~HidDevice() { Close(); }
 
-bool HidDevice::Enumerate() {
+void HidDevice::Enumerate() {
   m_paths = platform::hid::CurrentBackend().Enumerate();
   m_cursor = 0;
-  return true;
 }
 
 const std::string* HidDevice::NextPath() {

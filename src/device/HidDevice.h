@@ -49,8 +49,9 @@ class HidDevice {
   HidDevice(const HidDevice&) = delete;
   HidDevice& operator=(const HidDevice&) = delete;
 
-  // Replaces the path list with every present interface path.
-  bool Enumerate();
+  // Replaces the path list with every present interface path (the backends cannot tell an
+  // enumeration failure from an empty list).
+  void Enumerate();
   // The path at the cursor (and advances it), or nullptr after the last one.
   const std::string* NextPath();
   void FreeList();

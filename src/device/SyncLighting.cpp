@@ -3,13 +3,15 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "device/EffectTables.h"
+
 Q_LOGGING_CATEGORY(lcSyncLighting, "corvane.synclighting", QtWarningMsg)
 
 namespace device {
 
 int SyncLighting::Threshold(int speed) {
-  static constexpr int kThresholds[5] = {28, 23, 18, 13, 7};
-  return kThresholds[std::clamp(speed, 0, 4)];
+  // The step intervals of speeds 0..4; the common effect has no speed 5.
+  return kFlashPeriods[static_cast<size_t>(std::clamp(speed, 0, 4))];
 }
 
 void SyncLighting::SetEffect(const CommonEffect& effect) {

@@ -4,6 +4,8 @@
 
 namespace editors {
 
+using profiles::KeyCode;
+
 namespace {
 
 constexpr KeyNameRow Key(uint8_t usage, const char* text) { return {{0x20, 0x00, usage}, text}; }
@@ -298,9 +300,15 @@ constexpr std::array<ScanCodeRow, KeyTables::kSearchRows> kScanCodes = {{
     S(0x72),
 }};
 
+constexpr KeyNameRow kShippedNames[] = {
+    {{0xA0, 0x24, 0x00}, "keyboard_key_Layer"},
+};
+
 }  // namespace
 
 const std::array<KeyNameRow, KeyTables::kRowCount>& KeyTables::Names() { return kNames; }
+
+std::span<const KeyNameRow> KeyTables::ShippedNames() { return kShippedNames; }
 
 const std::array<ScanCodeRow, KeyTables::kSearchRows>& KeyTables::ScanCodes() { return kScanCodes; }
 
@@ -312,7 +320,10 @@ int KeyTables::FindRow(KeyCode code, int firstRow) {
 
 const char* KeyTables::TextKeyOf(KeyCode code) {
   const int row = FindRow(code);
-  return row < 0 ? nullptr : kNames[static_cast<std::size_t>(row)].textKey;
+  if (row >= 0) return kNames[static_cast<std::size_t>(row)].textKey;
+  for (const KeyNameRow& extra : kShippedNames)
+    if (extra.code == code) return extra.textKey;
+  return nullptr;
 }
 
 int KeyTables::RowOfUsage(uint8_t usage) { return FindRow({KeyCode::kKeyboardKey, 0x00, usage}, kFirstKeyRow); }

@@ -3,10 +3,13 @@
 // editor, the key map labels and macro recording. Written once here.
 #include <array>
 #include <cstdint>
+#include <span>
 
-#include "editors/KeyCode.h"
+#include "profiles/KeyCode.h"
 
 namespace editors {
+
+using profiles::KeyCode;
 
 struct KeyNameRow {
   KeyCode code;
@@ -29,12 +32,15 @@ class KeyTables {
   static constexpr int kFirstKeyRow = 8;
 
   static const std::array<KeyNameRow, kRowCount>& Names();
+  // Codes the keyboard ships with that the table above does not name (its
+  // layer key A0 24 00). Not part of the row numbering, the search or the picker.
+  static std::span<const KeyNameRow> ShippedNames();
   // Row i of the first 113 name rows is the key with this scan code.
   static const std::array<ScanCodeRow, kSearchRows>& ScanCodes();
 
   // The first row at or after `firstRow` whose code equals `code`; -1 when none.
   static int FindRow(KeyCode code, int firstRow = 0);
-  // Text key of the first row naming `code`; nullptr when the table has none.
+  // Text key of the first row naming `code`, else of the shipped names; nullptr when none names it.
   static const char* TextKeyOf(KeyCode code);
   // Row of a keyboard usage (macro event type 10): from row 8 on, type 0x20, parameter 1 = 0.
   static int RowOfUsage(uint8_t usage);

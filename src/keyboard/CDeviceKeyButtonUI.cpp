@@ -27,7 +27,6 @@ const QColor kFaceTop(0x30, 0x35, 0x41);
 const QColor kFaceBottom(0x26, 0x2a, 0x34);
 const QColor kFaceHover(0x3a, 0x40, 0x4e);
 const QColor kInk(0xd8, 0xdc, 0xe4);
-const QColor kInkMuted(0x8a, 0x93, 0xa6);
 const QColor kInkDisabled(0x4c, 0x52, 0x60);
 const QColor kAccent(0xff, 0x4d, 0x5e);
 
@@ -235,36 +234,65 @@ void CDeviceKeyButtonUI::PaintCap(QPainter& p, const QRectF& cap, bool lit, cons
   p.drawRoundedRect(face, radius * 0.8, radius * 0.8);
 }
 
-void CDeviceKeyButtonUI::PaintLegends(QPainter& p, const QRectF& face, const QColor& ink) const {
-  QFont f = font();
+QRectF CDeviceKeyButtonUI::FaceRect() const {
+  const QRectF cap = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+  const double side = std::max(1.5, cap.width() * 0.06);
+  const double inset = std::max(1.5, cap.height() * 0.07);
+  const double pressed = isDown() ? 1.0 : 0.0;
+  return cap.adjusted(side, inset * 0.6 + pressed, -side, -inset * 1.6 + pressed);
+}
+
+CDeviceKeyButtonUI::LegendLook CDeviceKeyButtonUI::LegendLookFor(const QRectF& face) const {
+  LegendLook look;
+  look.ink = isEnabled() ? kInk : kInkDisabled;
+  look.font = font();
   // Tall keys (keypad plus and Enter) keep the type size of the others.
-  const int px = std::max(7, static_cast<int>(std::min(face.height(), face.width()) * 0.36));
-  f.setPixelSize(px);
+  const int px = std::max(kMinLegendPixels, static_cast<int>(std::min(face.height(), face.width()) * 0.36));
+  look.font.setPixelSize(px);
+  if (!m_legend2.isEmpty()) return look;
+  // Long names shrink to fit the cap down to the smallest size, then are narrowed.
   const QRectF text = face.adjusted(2, 1, -2, -1);
-  if (!m_legend2.isEmpty()) {
-    QFont small = f;
-    small.setPixelSize(std::max(7, px - 1));
-    p.setFont(small);
-    p.setPen(Mix(ink, kFaceBottom, 0.3));
-    p.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignCenter, m_legend2);
-    p.setFont(f);
-    p.setPen(ink);
-    p.drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignCenter, m_legend);
-    return;
-  }
-  // Long names shrink to fit the cap rather than being cut.
-  QFont fit = f;
   const QStringList lines = m_legend.split('\n');
-  for (int size = px; size > 6; --size) {
-    fit.setPixelSize(size);
-    const QFontMetricsF fm(fit);
-    double widest = 0;
+  double widest = 0;
+  for (int size = px; size >= kMinLegendPixels; --size) {
+    look.font.setPixelSize(size);
+    const QFontMetricsF fm(look.font);
+    widest = 0;
     for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
     if (widest <= text.width() && fm.height() * lines.size() <= text.height() + 2) break;
   }
-  p.setFont(fit);
+  if (widest > text.width() && text.width() > 0) look.squeeze = text.width() / widest;
+  return look;
+}
+
+CDeviceKeyButtonUI::LegendLook CDeviceKeyButtonUI::GetLegendLook() const { return LegendLookFor(FaceRect()); }
+
+void CDeviceKeyButtonUI::PaintLegends(QPainter& p, const QRectF& face, const QColor& ink) const {
+  const LegendLook look = LegendLookFor(face);
+  const QRectF text = face.adjusted(2, 1, -2, -1);
+  if (!m_legend2.isEmpty()) {
+    QFont small = look.font;
+    small.setPixelSize(std::max(kMinLegendPixels, look.font.pixelSize() - 1));
+    p.setFont(small);
+    p.setPen(ink);
+    p.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignCenter, m_legend2);
+    p.setFont(look.font);
+    p.drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignCenter, m_legend);
+    return;
+  }
+  p.setFont(look.font);
   p.setPen(ink);
-  p.drawText(text, Qt::AlignCenter, m_legend);
+  if (look.squeeze >= 1.0) {
+    p.drawText(text, Qt::AlignCenter, m_legend);
+    return;
+  }
+  // Narrowed about the face's centre, so the legend keeps its height.
+  p.save();
+  p.translate(text.center());
+  p.scale(look.squeeze, 1.0);
+  const QRectF wide(-text.width() / (2 * look.squeeze), -text.height() / 2, text.width() / look.squeeze, text.height());
+  p.drawText(wide, Qt::AlignCenter, m_legend);
+  p.restore();
 }
 
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
@@ -277,11 +305,8 @@ void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
 
   // Own status first: the cap in its state.
   PaintCap(p, cap, lit, overlay);
-  const double side = std::max(1.5, cap.width() * 0.06);
-  const double inset = std::max(1.5, cap.height() * 0.07);
-  const double pressed = isDown() ? 1.0 : 0.0;
-  const QRectF face = cap.adjusted(side, inset * 0.6 + pressed, -side, -inset * 1.6 + pressed);
-  QColor ink = isEnabled() ? (m_legend2.isEmpty() && m_legend.size() > 2 ? kInkMuted : kInk) : kInkDisabled;
+  const QRectF face = FaceRect();
+  QColor ink = isEnabled() ? kInk : kInkDisabled;
   if (lit && isEnabled()) {
     // Legends take the LED's hue, lightened so that deep blues stay readable.
     const QColor hue = Mix(QColor(overlay.red(), overlay.green(), overlay.blue()), Qt::white, 0.45);

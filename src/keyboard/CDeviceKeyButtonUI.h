@@ -3,6 +3,7 @@
 // (click to reassign, tooltip and mark for a changed assignment) and the
 // lighting page (click to paint, live colour of its LED as an overlay).
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
@@ -74,6 +75,18 @@ class CDeviceKeyButtonUI : public QPushButton {
 
   QSize sizeHint() const override;
 
+  // Smallest legend size in pixels at 96 DPI: below it a legend cannot be read.
+  static constexpr int kMinLegendPixels = 9;
+  // How the main legend is set at the current size: its font and how far it
+  // is narrowed (1 = not at all) so that a long name fits without shrinking
+  // below the smallest size. One colour for every legend of an enabled key.
+  struct LegendLook {
+    QFont font;
+    double squeeze = 1.0;
+    QColor ink;
+  };
+  LegendLook GetLegendLook() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -85,6 +98,8 @@ class CDeviceKeyButtonUI : public QPushButton {
   void SetNameTextColor(const QString& value);
   void PaintCap(class QPainter& p, const QRectF& cap, bool lit, const QColor& glow) const;
   void PaintLegends(class QPainter& p, const QRectF& face, const QColor& ink) const;
+  QRectF FaceRect() const;
+  LegendLook LegendLookFor(const QRectF& face) const;
   void PaintTintedImage(class QPainter& p, const QString& image, const QColor& tint) const;
   QPixmap LoadImage(const QString& image) const;
   void FollowParentSize();

@@ -3,14 +3,12 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
-#include "editors/KeyTables.h"
+#include "editors/KeyNaming.h"
 #include "keyboard/ClockRecord.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/KeyMapView.h"
@@ -24,6 +22,7 @@
 #include "profiles/ProfileFolders.h"
 #include "ui/ControlName.h"
 #include "ui/Messenger.h"
+#include "ui/OptionGroup.h"
 #include "ui/ResourceManager.h"
 
 Q_LOGGING_CATEGORY(lcKeyboard, "corvane.keyboard", QtWarningMsg)
@@ -33,29 +32,14 @@ namespace keyboard {
 namespace {
 constexpr char kProfileListFile[] = "ProfileList.ini";
 constexpr char kProfileExtension[] = ".Json";
-constexpr uint8_t kMacroTypeA = editors::KeyCode::kMacroInMode;
-constexpr uint8_t kMacroTypeB = editors::KeyCode::kMacroRepeated;
-// The named controls whose screen position the debug output reports.
-constexpr const char* kReportedControls[] = {"deng_Op_tab",           "key_Op_tab",
-                                             "macro_Op_tab",          "system_Op_tab",
-                                             "screen_Op_tab",         "polling_rate_option_0",
-                                             "polling_rate_option_1", "polling_rate_option_2",
-                                             "polling_rate_option_3", "repeat_delay_check_0",
-                                             "repeat_delay_check_1",  "repeat_delay_check_2",
-                                             "repeat_delay_check_3",  "winlockflag_option",
-                                             "wflag_option",          "6flag_option",
-                                             "repeat_rate_slider",    "key_shake_slider",
-                                             "key_shake_edit",        "reset_repeat_btn",
-                                             "repeat_input_richedit"};
-
+constexpr uint8_t kMacroTypeA = profiles::KeyCode::kMacroInMode;
+constexpr uint8_t kMacroTypeB = profiles::KeyCode::kMacroRepeated;
 bool IsMacroType(uint8_t type) { return type == kMacroTypeA || type == kMacroTypeB; }
 
 std::vector<KeyBinding> Bindings(const std::vector<profiles::KeyAssignment>& list) {
   std::vector<KeyBinding> out;
   out.reserve(list.size());
-  for (const auto& a : list)
-    out.push_back({editors::KeyCode{a.type, a.param1, a.param2},
-                   editors::KeyCode{a.defaultType, a.defaultParam1, a.defaultParam2}});
+  for (const auto& a : list) out.push_back({a.Current(), a.Default()});
   return out;
 }
 
@@ -415,50 +399,21 @@ void CQuorantKeyboardDevice::LoadLists() {
   }
 }
 
-QString CQuorantKeyboardDevice::KeyName(const profiles::KeyCode& code) const {
-  const auto& rows = editors::KeyTables::Names();
-  auto name = [](int row) { return Text(editors::KeyTables::Names()[static_cast<size_t>(row)].textKey); };
-  if (code.type == 0x00 || code.type == editors::KeyCode::kKeyboardKey) {
-    for (int r = 0; r < editors::KeyTables::kSearchRows + 1; ++r)
-      if (rows[r].code.param1 == code.param1 && rows[r].code.param2 == code.param2) return name(r);
-    if (code.param1 == 0 && code.param2 == 0) return Text("close_text");
-    // A key with modifiers: every modifier, then the key, joined with "+".
-    QStringList parts;
-    for (int r = 0; r < editors::KeyTables::kModifierRows; ++r)
-      if (code.param1 & rows[r].code.param1) parts << name(r);
-    if (code.param2 != 0) {
-      const int r = editors::KeyTables::RowOfUsage(code.param2);
-      if (r >= 0) parts << name(r);
-    }
-    return parts.join('+');
-  }
-  const int row = editors::KeyTables::FindRow(editors::KeyCode{code.type, code.param1, code.param2});
-  if (row >= 0) return name(row);
-  return QString::asprintf("%02X %02X %02X", code.type, code.param1, code.param2);
-}
-
 void CQuorantKeyboardDevice::RefreshKeyButtons() {
   const auto& buttons = GetKeyButtons();
   const QString keySet = Text("Key_Set");
   const size_t n = std::min(buttons.size(), m_keyList.size());
   for (size_t i = 0; i < n; ++i) {
     if (!buttons[i]) continue;
-    const editors::KeyCode factory = DefaultKeyTable::Code(static_cast<int>(i));
-    const QString title = KeyName(profiles::KeyCode{factory.type, factory.param1, factory.param2});
-    KeyMapView::SetKeyTip(buttons[i], title, keySet, KeyName(m_keyList[i].Current()));
+    const QString title = editors::KeyNaming::Name(DefaultKeyTable::Code(static_cast<int>(i)));
+    KeyMapView::SetKeyTip(buttons[i], title, keySet, editors::KeyNaming::Name(m_keyList[i].Current()));
   }
 }
 
 void CQuorantKeyboardDevice::DeselectKeyPicker() {
-  for (int i = 0; i < kKeyPickerOptions; ++i) {
-    if (auto* option = qobject_cast<QAbstractButton*>(FindChildControl(ui::ControlName::Make("keyboard_key_", i)))) {
-      const QSignalBlocker block(option);
-      const bool exclusive = option->autoExclusive();
-      option->setAutoExclusive(false);
-      option->setChecked(false);
-      option->setAutoExclusive(exclusive);
-    }
-  }
+  for (int i = 0; i < kKeyPickerOptions; ++i)
+    ui::OptionGroup::SetChecked(
+        qobject_cast<QAbstractButton*>(FindChildControl(ui::ControlName::Make("keyboard_key_", i))), false);
 }
 
 void CQuorantKeyboardDevice::RefreshPage(int flag) {
@@ -472,21 +427,6 @@ void CQuorantKeyboardDevice::RefreshPage(int flag) {
   qCDebug(lcKeyboard).nospace() << "page refreshed: profile " << m_activeDeviceProfile << " polling "
                                 << m_system.PollingRate << " delay " << m_system.RepeatDelay << " shake "
                                 << m_system.KeyShake << " repeat " << m_system.Repeat;
-  ReportControlPositions();
-}
-
-void CQuorantKeyboardDevice::ReportControlPositions() {
-  if (!lcKeyboard().isDebugEnabled()) return;
-  // After the layout has settled: the positions are for scripted checks.
-  QTimer::singleShot(200, this, [this] {
-    if (!isVisible()) return;
-    for (const char* name : kReportedControls) {
-      QWidget* w = FindChildControl(QString::fromLatin1(name));
-      if (!w || !w->isVisible()) continue;
-      const QPoint c = w->mapToGlobal(w->rect().center());
-      qCDebug(lcKeyboard).nospace().noquote() << "control " << name << " at " << c.x() << " " << c.y();
-    }
-  });
 }
 
 void CQuorantKeyboardDevice::RefreshKeyList() {
@@ -517,7 +457,6 @@ void CQuorantKeyboardDevice::SelectKey(int index) {
 void CQuorantKeyboardDevice::SelectFunctionTab(int n) {
   CQuorantUSBDevice::SelectFunctionTab(n);
   KeyMapView::EnableFnKey(GetKeyButtons(), n);
-  ReportControlPositions();
 }
 
 // ---- uploads ---------------------------------------------------------------
@@ -585,8 +524,6 @@ void CQuorantKeyboardDevice::ChangeSystemSetting(SystemValue which, int value, Q
   m_system = SystemSettingChange::Apply(m_profile.GetSystemStages(), which, v);
   m_profile.SetSystemStages(m_system);
   SaveProfile();
-  if (auto* label = qobject_cast<QLabel*>(FindChildControl(SystemSettingsPanel::kKeyShakeText)))
-    qCDebug(lcKeyboard).noquote() << "key shake label" << label->text();
   qCDebug(lcKeyboard) << "system value" << static_cast<int>(which) << "=" << v;
   if (!SystemSettingChange::IsSentToKeyboard(which) || !GetCommandLink().IsOpened()) return;
   SubmitSettingsUpload(origin, 0, 0, [this](int result) {

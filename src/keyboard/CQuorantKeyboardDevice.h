@@ -128,10 +128,7 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   // The record's system values as the keyboard holds them, shown and saved.
   void ShowDeviceSystemValues();
   void RefreshKeyButtons();
-  QString KeyName(const profiles::KeyCode& code) const;
   void DeselectKeyPicker();
-  // Debug output of where the tabs and system controls are on the screen.
-  void ReportControlPositions();
 
   std::vector<profiles::KeyAssignment> m_keyList;
   std::vector<profiles::KeyAssignment> m_keyListCopy;

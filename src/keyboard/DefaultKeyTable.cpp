@@ -6,7 +6,7 @@ namespace keyboard {
 
 namespace {
 
-using editors::KeyCode;
+using profiles::KeyCode;
 
 constexpr KeyCode kNoKey{0x20, 0x00, 0x00};
 
@@ -49,9 +49,9 @@ constexpr std::array<KeyCode, DefaultKeyTable::kSize> kTable = MakeTable();
 
 }  // namespace
 
-const std::array<editors::KeyCode, DefaultKeyTable::kSize>& DefaultKeyTable::Codes() { return kTable; }
+const std::array<profiles::KeyCode, DefaultKeyTable::kSize>& DefaultKeyTable::Codes() { return kTable; }
 
-editors::KeyCode DefaultKeyTable::Code(int keyIndex) {
+profiles::KeyCode DefaultKeyTable::Code(int keyIndex) {
   if (keyIndex < 0 || keyIndex >= kSize) return kNoKey;
   return kTable[static_cast<std::size_t>(keyIndex)];
 }

@@ -3,7 +3,7 @@
 // shared by the key map, the profile's key list and the colour arrays).
 #include <array>
 
-#include "editors/KeyCode.h"
+#include "profiles/KeyCode.h"
 
 namespace keyboard {
 
@@ -13,9 +13,9 @@ class DefaultKeyTable {
   // Key indices from here on have no key: 20 00 00.
   static constexpr int kFirstEmpty = 126;
 
-  static const std::array<editors::KeyCode, kSize>& Codes();
+  static const std::array<profiles::KeyCode, kSize>& Codes();
   // Out of range: 20 00 00.
-  static editors::KeyCode Code(int keyIndex);
+  static profiles::KeyCode Code(int keyIndex);
 };
 
 }  // namespace keyboard

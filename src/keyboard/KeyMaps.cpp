@@ -18,7 +18,7 @@ void KeyMaps::Build(const uint8_t* keyCodes, const uint8_t* ledIndices, int n) {
   n = std::clamp(n, 0, DeviceInfo::kMaxTableLength / 3);
   const auto& defaults = DefaultKeyTable::Codes();
   for (int j = 0; j < kSize; ++j) {
-    const editors::KeyCode code = defaults[static_cast<std::size_t>(j)];
+    const profiles::KeyCode code = defaults[static_cast<std::size_t>(j)];
     for (int k = 0; k < n; ++k) {
       const uint8_t* entry = keyCodes + 3 * k;
       if (entry[0] == code.type && entry[1] == code.param1 && entry[2] == code.param2) {

@@ -21,7 +21,7 @@ void WalkKeys(const KeyMaps& maps, const std::vector<KeyBinding>& keys, Visit vi
   }
 }
 
-bool IsListedMacro(const editors::KeyCode& code, int macroCount) { return code.IsMacro() && code.param1 < macroCount; }
+bool IsListedMacro(const profiles::KeyCode& code, int macroCount) { return code.IsMacro() && code.param1 < macroCount; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ std::vector<uint8_t> KeyTableUpload::BuildPayload(const DeviceSetup& setup, cons
   std::vector<uint8_t> payload(table.begin(), table.begin() + length);
   const std::vector<int> order = ListMacros(setup.Maps(), keys, macroCount);
   WalkKeys(setup.Maps(), keys, [&](uint8_t position, const KeyBinding& key) {
-    editors::KeyCode code = key.current;
+    profiles::KeyCode code = key.current;
     if (code.IsMacro()) {
       if (code.param1 < macroCount) {
         const auto it = std::find(order.begin(), order.end(), code.param1);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "editors/KeyCode.h"
 #include "keyboard/DeviceSetup.h"
+#include "profiles/KeyCode.h"
 
 class CommandLink;
 
@@ -14,8 +14,8 @@ namespace keyboard {
 
 // One entry of the key assignment list, indexed by key index.
 struct KeyBinding {
-  editors::KeyCode current;
-  editors::KeyCode fallback;  // the default assignment
+  profiles::KeyCode current;
+  profiles::KeyCode fallback;  // the default assignment
 
   friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
 };

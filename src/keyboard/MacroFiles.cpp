@@ -1,37 +1,28 @@
 #include "keyboard/MacroFiles.h"
 
-#include <json/reader.h>
 #include <json/value.h>
+
 #include <QDir>
-#include <QFile>
 #include <cstddef>
 
-#include <memory>
+#include "profiles/CJsonFile.h"
+#include "profiles/ProfileFolders.h"
 
 namespace keyboard {
 
 namespace {
 
-// Larger files are not macro data; refusing them keeps a corrupt file from eating memory.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
-
-bool ReadJsonFile(const QString& path, Json::Value* root) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return false;
-  const QByteArray text = file.readAll();
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["collectComments"] = false;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.constData(), text.constData() + text.size(), root, &errors);
+// The macro files are the user's: one that cannot be read is kept aside as ".bad" and reads as nothing.
+bool ReadJsonFile(const std::string& path, Json::Value* root) {
+  *root = profiles::CJsonFile().ReadJsonKeepingBad(path);
+  return !root->isNull();
 }
 
 }  // namespace
 
 std::optional<std::vector<std::string>> MacroFiles::ReadGuids(const QString& folder) {
   Json::Value root;
-  if (!ReadJsonFile(QDir(folder).filePath(QString::fromLatin1(kListFile)), &root) || !root.isObject())
+  if (!ReadJsonFile(QDir(folder).filePath(QString::fromLatin1(kListFile)).toStdString(), &root) || !root.isObject())
     return std::nullopt;
   std::vector<std::string> guids;
   const Json::Value& list = root["MacroInfo"];
@@ -43,19 +34,10 @@ std::optional<std::vector<std::string>> MacroFiles::ReadGuids(const QString& fol
   return guids;
 }
 
-bool MacroFiles::IsSafeGuid(const std::string& guid) {
-  if (guid.empty() || guid == "." || guid.find("..") != std::string::npos) return false;
-  for (const char c : guid)
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  return true;
-}
-
 MacroBlob::Macro MacroFiles::ReadEvents(const QString& folder, const std::string& guid) {
-  if (!IsSafeGuid(guid)) return {};
+  const std::string path = profiles::ProfileFolders::FileInFolder(folder.toStdString(), guid, ".mac");
   Json::Value root;
-  if (!ReadJsonFile(QDir(folder).filePath(QString::fromStdString(guid) + QStringLiteral(".mac")), &root) ||
-      !root.isObject())
-    return {};
+  if (path.empty() || !ReadJsonFile(path, &root) || !root.isObject()) return {};
   const Json::Value& events = root["Events"];
   if (!events.isArray()) return {};
   MacroBlob::Macro macro;

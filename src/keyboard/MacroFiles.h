@@ -16,11 +16,11 @@ class MacroFiles {
   static constexpr const char* kListFile = "macro.config";
 
   // Guid of every macro, in list order (the array index is the macro index);
-  // nothing when the file is missing or does not parse.
+  // nothing when the file is missing or cannot be read (a file that does not
+  // parse, is too large or too deep is kept aside as "macro.config.bad").
   static std::optional<std::vector<std::string>> ReadGuids(const QString& folder);
-  // A Guid names a file only inside the folder: no separators, no "..", not empty.
-  static bool IsSafeGuid(const std::string& guid);
-  // The events of one macro file; missing, unreadable or unsafe reads as no events.
+  // The events of one macro file; missing, unreadable or a Guid that is not a
+  // safe file name reads as no events.
   static MacroBlob::Macro ReadEvents(const QString& folder, const std::string& guid);
   // The events of the listed macro indices, in that order; indices outside the list give no events.
   static std::vector<MacroBlob::Macro> ReadMacros(const QString& folder, const std::vector<std::string>& guids,

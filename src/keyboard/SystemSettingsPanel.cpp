@@ -5,10 +5,13 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
+#include "ui/OptionGroup.h"
 #include "ui/ResourceManager.h"
 
 namespace keyboard {
@@ -26,16 +29,8 @@ T* SystemSettingsPanel::Find(const QString& name) const {
 
 void SystemSettingsPanel::ShowPollingRate(int index) const {
   index = IndexOrZero(index, kOptionCount);
-  for (int i = 0; i < kOptionCount; ++i) {
-    auto* option = Find<QAbstractButton>(kPollingRatePrefix + QString::number(i));
-    if (!option) continue;
-    // An exclusive option can only be cleared while exclusivity is off.
-    const bool exclusive = option->autoExclusive();
-    const QSignalBlocker block(option);
-    option->setAutoExclusive(false);
-    option->setChecked(i == index);
-    option->setAutoExclusive(exclusive);
-  }
+  for (int i = 0; i < kOptionCount; ++i)
+    ui::OptionGroup::SetChecked(Find<QAbstractButton>(kPollingRatePrefix + QString::number(i)), i == index);
 }
 
 void SystemSettingsPanel::ShowFlag(const char* name, bool on) const {
@@ -60,15 +55,8 @@ QString SystemSettingsPanel::RepeatDelayText(int index) {
 
 void SystemSettingsPanel::ShowRepeatDelay(int index) const {
   index = IndexOrZero(index, kOptionCount);
-  for (int i = 0; i < kOptionCount; ++i) {
-    auto* option = Find<QAbstractButton>(kRepeatDelayPrefix + QString::number(i));
-    if (!option) continue;
-    const bool exclusive = option->autoExclusive();
-    const QSignalBlocker block(option);
-    option->setAutoExclusive(false);
-    option->setChecked(i == index);
-    option->setAutoExclusive(exclusive);
-  }
+  for (int i = 0; i < kOptionCount; ++i)
+    ui::OptionGroup::SetChecked(Find<QAbstractButton>(kRepeatDelayPrefix + QString::number(i)), i == index);
   if (auto* label = Find<QLabel>(kRepeatDelayLabel)) label->setText(RepeatDelayText(index));
 }
 
@@ -111,6 +99,18 @@ void SystemSettingsPanel::SetKeyShakeLimits(int maximum) const {
     // Typing outside the range is refused; the edit's own parent owns the validator.
     edit->setValidator(new QIntValidator(0, maximum, edit));
     edit->setMaxLength(QString::number(maximum).size());
+    // What is typed shows on the slider and the label at once; Enter ends the edit as leaving it does.
+    QPointer<QAbstractSlider> slider = Find<QAbstractSlider>(kKeyShakeSlider);
+    QPointer<QLabel> label = Find<QLabel>(kKeyShakeText);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [slider, label](const QString& text) {
+      const int level = text.trimmed().isEmpty() ? 0 : std::max(0, text.trimmed().toInt());
+      if (slider) {
+        const QSignalBlocker block(slider);
+        slider->setValue(level);
+      }
+      if (label) label->setText(KeyShakeText(level));
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [edit] { edit->clearFocus(); });
   }
 }
 

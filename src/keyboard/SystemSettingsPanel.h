@@ -39,7 +39,7 @@ class SystemSettingsPanel {
   void ShowKeyShake(int level) const;
   // Everything at once (the page refresh).
   void Show(const SystemSettings& settings) const;
-  // Key-shake slider maximum 4, edit 0..4.
+  // Key-shake slider maximum 4, edit 0..4; typing shows on the slider and label at once (run once per page).
   void SetKeyShakeLimits(int maximum) const;
 
   bool IsSelected(const QString& option) const;

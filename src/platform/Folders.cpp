@@ -61,6 +61,7 @@ std::string Folders::Resolve(const char* name) {
 
 std::string Folders::SkinFolder() { return Resolve("skin"); }
 std::string Folders::DefaultDataFolder() { return Resolve("DefaultData"); }
+std::string Folders::PackagingFolder() { return Resolve("packaging"); }
 
 std::string Folders::NativeRelative(const std::string& stored) {
   std::string out = stored;

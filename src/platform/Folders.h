@@ -16,6 +16,8 @@ class Folders {
   // prefix's share folder; the result ends with "/". Empty when neither exists.
   static std::string SkinFolder();
   static std::string DefaultDataFolder();
+  // "packaging/" found the same way (the device access rule); empty when missing.
+  static std::string PackagingFolder();
   // A relative path as stored in data files (backslashes) made usable here.
   static std::string NativeRelative(const std::string& stored);
   // Test hook: look for resources under this folder first (empty resets).

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Folders.h"
 
 namespace platform {
 
-std::string LogWriter::DefaultPath() { return Folders::LocalAppData() + "/Solvik T3-Q9/Tarnex.log"; }
+std::string LogWriter::DefaultPath() { return Folders::UserDataFolder() + "Tarnex.log"; }
 
 std::string LogWriter::Prefix(int year, int month, int day, int hour, int minute, int second) {
   char buf[64];
@@ -22,6 +24,9 @@ void LogWriter::Write(const std::string& path, const std::string& text) {
   const std::string prefix = Prefix(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                     local.tm_min, local.tm_sec);
 
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) {
     std::fputs("unable to open log file\n", stdout);

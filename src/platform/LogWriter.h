@@ -1,6 +1,6 @@
 #pragma once
 // The append-only state log. Each call opens, writes one line and closes, so
-// any thread may call it; the folder is never created.
+// any thread may call it; a missing folder is created first.
 #include <string>
 
 namespace platform {
@@ -9,7 +9,7 @@ class LogWriter {
  public:
   static constexpr long long kMaxSize = 4194304;
 
-  // The log file inside the local application data folder.
+  // The log file inside the per-user data folder.
   static std::string DefaultPath();
   // "%4d-%02d-%02d-%02d-%02d-%02d:" for the given local time parts.
   static std::string Prefix(int year, int month, int day, int hour, int minute, int second);

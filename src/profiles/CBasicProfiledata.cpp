@@ -216,10 +216,10 @@ std::vector<KeyAssignment> CBasicProfiledata::ReadKeyList(const Json::Value& sec
     a.defaultPosition = static_cast<uint16_t>(i);
     const auto def = J::Integer(J::Member(e, "DefaultAssignment"));
     const auto cur = J::Integer(J::Member(e, "Assignment"));
-    a.SetDefault(KeyCode::FromInt(static_cast<uint32_t>(def.value_or(0))));
+    a.SetDefault(KeyCode::FromPacked(static_cast<uint32_t>(def.value_or(0))));
     // A damaged current assignment falls back to the key's own function
     // rather than switching the key off.
-    a.SetCurrent(cur ? KeyCode::FromInt(static_cast<uint32_t>(*cur)) : a.Default());
+    a.SetCurrent(cur ? KeyCode::FromPacked(static_cast<uint32_t>(*cur)) : a.Default());
   }
   return list;
 }
@@ -229,7 +229,7 @@ void CBasicProfiledata::WriteKeyList(Json::Value& section, const std::vector<Key
   const size_t n = std::min(list.size(), kMaxListEntries);
   for (size_t i = 0; i < n; ++i) {
     Json::Value& e = J::AsObject(J::ArrayElement(array, i));
-    e["Assignment"] = list[i].Current().ToInt();
+    e["Assignment"] = list[i].Current().Packed();
   }
 }
 

@@ -5,23 +5,9 @@
 #include <string>
 
 #include "device/LightInfo.h"
+#include "profiles/KeyCode.h"
 
 namespace profiles {
-
-// A three-byte key function, stored in files as type << 16 | p1 << 8 | p2.
-struct KeyCode {
-  uint8_t type = 0;
-  uint8_t param1 = 0;
-  uint8_t param2 = 0;
-
-  static constexpr KeyCode FromInt(uint32_t packed) {
-    return {static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
-  }
-  constexpr uint32_t ToInt() const {
-    return static_cast<uint32_t>(type) << 16 | static_cast<uint32_t>(param1) << 8 | param2;
-  }
-  friend bool operator==(const KeyCode&, const KeyCode&) = default;
-};
 
 // One `KeyList` element: the current and the default assignment of a key position.
 struct KeyAssignment {

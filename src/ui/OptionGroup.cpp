@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "ui/PaintManager.h"
@@ -45,6 +46,20 @@ bool OptionGroup::Join(QAbstractButton* option, const QString& group) {
 
 QString OptionGroup::GroupOf(const QAbstractButton* option) {
   return option ? option->property(kGroupProperty).toString() : QString();
+}
+
+void OptionGroup::SetChecked(QAbstractButton* option, bool checked) {
+  if (!option) return;
+  QButtonGroup* group = option->group();
+  const QSignalBlocker blockOption(option);
+  const QSignalBlocker blockGroup(group);
+  const bool groupExclusive = group && group->exclusive();
+  const bool autoExclusive = option->autoExclusive();
+  if (groupExclusive) group->setExclusive(false);
+  option->setAutoExclusive(false);
+  option->setChecked(checked);
+  option->setAutoExclusive(autoExclusive);
+  if (groupExclusive) group->setExclusive(true);
 }
 
 }  // namespace ui

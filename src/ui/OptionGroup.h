@@ -19,6 +19,9 @@ class OptionGroup {
   static QButtonGroup* Find(const QWidget* anyWidget, const QString& group);
   // The group name an option was given, empty when none.
   static QString GroupOf(const QAbstractButton* option);
+  // Checks or clears an option without raising its signals; an exclusive
+  // option (by its group or auto-exclusive) can be cleared too.
+  static void SetChecked(QAbstractButton* option, bool checked);
 };
 
 }  // namespace ui

@@ -39,6 +39,26 @@ TEST(Language, ListKeepsOrderAndToleratesCommentsAndWrongTypes) {
   EXPECT_EQ(list[1].id, 0);
 }
 
+TEST(Language, ShownTextFallsBackToTheName) {
+  QTemporaryDir dir;
+  const auto list = app::Language::LoadList(Write(dir, R"({"Language": [
+      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033
+},
+      {"Language_name": "Deutsch", "Language_ID": 4294967296}]
+})"));
+  ASSERT_EQ(list.size(), 2u);
+EXPECT_EQ(list[0].text, "English (UK)");
+EXPECT_EQ(list[1].text, "Deutsch");
+EXPECT_EQ(list[1].id, 0);  // beyond a 32-bit id: read as missing, not a crash
+}
+
+TEST(Language, DeeplyNestedListIsEmptyWithoutAborting) {
+  QTemporaryDir dir;
+  const QByteArray deep = "{\"Language\": " + QByteArray(3000, '[') + QByteArray(3000, ']') + "}";
+  EXPECT_TRUE(app::Language::LoadList(Write(dir, deep)).empty());
+  EXPECT_TRUE(QFile::exists(dir.filePath("Language.config")));  // a shipped file is never moved aside
+}
+
 TEST(Language, BrokenOrMissingListIsEmpty) {
   QTemporaryDir dir;
   EXPECT_TRUE(app::Language::LoadList(Write(dir, "{ \"Language\": [ ")).empty());

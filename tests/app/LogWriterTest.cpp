@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Folders.h"
 #include "platform/LogWriter.h"
 
 namespace {
@@ -53,15 +54,26 @@ INSTANTIATE_TEST_SUITE_P(Limit, LogWriterSize,
                          ::testing::Values(SizeCase{0, true}, SizeCase{LogWriter::kMaxSize, true},
                                            SizeCase{LogWriter::kMaxSize + 1, false}));
 
-TEST(LogWriter, MissingFolderLosesTheLineAndSaysSoOnStandardOutput) {
+TEST(LogWriter, MissingFolderIsCreatedAndTheTerminalStaysQuiet) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("absent/Tarnex.log").toStdString();
   testing::internal::CaptureStdout();
+  LogWriter::Write(path, "kept");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ReadAll(path).substr(20), "kept\n");
+}
+
+TEST(LogWriter, AFileThatCannotBeOpenedLosesTheLineAndSaysSoOnStandardOutput) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("Tarnex.log").toStdString();
+  std::filesystem::create_directory(path);  // a folder where the file should be
+  testing::internal::CaptureStdout();
   LogWriter::Write(path, "lost");
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "unable to open log file\n");
-  EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(std::filesystem::exists(dir.filePath("absent").toStdString()));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "unable to open log file\n");
+}
+
+TEST(LogWriter, DefaultPathIsInTheUserDataFolder) {
+  EXPECT_EQ(LogWriter::DefaultPath(), platform::Folders::UserDataFolder() + "Tarnex.log");
 }
 
 }  // namespace

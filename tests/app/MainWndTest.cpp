@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -11,10 +14,16 @@
 #include "QtTestEnvironment.h"
 #include "app/CMainWnd.h"
 #include "app/Language.h"
+#include "device/CDeviceOptionUI.h"
+#include "device/CQuorantUSBDevice.h"
+#include "device/InterfaceTable.h"
+#include "emu/Emulator.h"
 #include "platform/Folders.h"
 #include "platform/Product.h"
 #include "platform/RegisteredMessages.h"
+#include "platform/hid/HidBackend.h"
 #include "ui/ResourceManager.h"
+#include "ui/WindowMessages.h"
 
 namespace {
 
@@ -76,16 +85,69 @@ TEST_F(MainWndTest, CloseButtonKeepsTheWindowAlive) {
   EXPECT_TRUE(m_wnd->PreviewHidden());
 }
 
-TEST_F(MainWndTest, LightStatusClickFlipsTheFlagAndItsText) {
+TEST_F(MainWndTest, LightStatusClickFlipsTheFlagAndItsTextInTheInterfaceLanguage) {
   auto* status = m_wnd->FindControl<QAbstractButton>("control_light_status");
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(m_wnd->LightsControlled());
+  EXPECT_EQ(status->text(), "Lighting controlled");
   status->click();
   EXPECT_FALSE(m_wnd->LightsControlled());
+  EXPECT_EQ(status->text(), "Lighting released");
+  m_wnd->ApplyLanguage(1);
   EXPECT_EQ(status->text(), QStringLiteral("不控制灯光"));
   status->click();
   EXPECT_TRUE(m_wnd->LightsControlled());
   EXPECT_EQ(status->text(), QStringLiteral("控制灯光"));
+  m_wnd->ApplyLanguage(0);
+  EXPECT_EQ(status->text(), "Lighting controlled");
+}
+
+// A window the main window closes with its secondary windows.
+class Secondary : public ui::WindowImplBase {
+ public:
+  QString GetWindowClassName() const override { return "Secondary"; }
+  QString GetSkinFile() const override { return "XML_MSG"; }
+};
+
+TEST_F(MainWndTest, RestoreAndRaiseWithNoDeviceKeepsSecondaryWindowsAndTheTrayClickClosesThem) {
+  auto* second = new Secondary;
+  QString why;
+  ASSERT_TRUE(second->Create(m_wnd.get(), "second", &why)) << why.toStdString();
+  m_wnd->AddSecondaryWindow(second);
+  ASSERT_EQ(m_wnd->OpenSecondaryWindowCount(), 1);
+  m_wnd->hide();
+  m_wnd->HandleMessage(Registered(platform::kProductName), 0, 1);  // restore and raise
+  EXPECT_TRUE(m_wnd->isVisible());
+  EXPECT_EQ(m_wnd->OpenSecondaryWindowCount(), 1);
+  m_wnd->HandleMessage(ui::msg::kTrayIcon, 0, ui::msg::kLButtonUp);
+  QApplication::processEvents();
+  EXPECT_EQ(m_wnd->OpenSecondaryWindowCount(), 0);
+}
+
+TEST_F(MainWndTest, EveryArrivalBringsTheWindowForward) {
+  for (int row = 0; row < device::kInterfaceCount; ++row) {
+    m_wnd->hide();
+    m_wnd->HandleMessage(ui::msg::kInterfaceArrival, static_cast<ui::WPARAM>(row), 0);
+    EXPECT_TRUE(m_wnd->isVisible()) << "row " << row;
+  }
+}
+
+TEST_F(MainWndTest, QueryReportsNamedControlsWithWhatTheyShow) {
+  const QString report = m_wnd->StateReport({"control_light_status", "no_such_control"});
+  EXPECT_TRUE(
+      report.contains(QRegularExpression("control control_light_status visible=\\d enabled=1 x=-?\\d+ y=-?\\d+ w=\\d+ "
+                                         "h=\\d+ text=\"Lighting controlled\"")))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains("control no_such_control missing")) << report.toStdString();
+}
+
+TEST_F(MainWndTest, TheAccessRuleIsNamedWhereItIsInstalled) {
+  auto* hint = m_wnd->FindControl<QLabel>("no_device_hint");
+  ASSERT_NE(hint, nullptr);
+  const QString rule = QString::fromStdString(platform::Folders::PackagingFolder()) + "70-corvane.rules";
+  EXPECT_TRUE(QFile::exists(rule)) << rule.toStdString();
+  EXPECT_TRUE(hint->text().contains(rule)) << hint->text().toStdString();
+  EXPECT_FALSE(hint->text().contains("%1"));
 }
 
 struct Peer17Case {
@@ -175,6 +237,101 @@ TEST_F(MainWndTest, ApplyingTheCurrentLanguageWritesNothing) {
   EXPECT_EQ(title->text(), QStringLiteral("未连接设备"));
   m_wnd->ApplyLanguage(0);
   EXPECT_EQ(title->text(), "No device connected");
+}
+
+// The main window on the emulator: discovery finds the plugged devices.
+class MainWndOnEmulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_emulator = emu::Emulator::Create();
+    m_emulator->Plug(emu::Port::KeyboardCable);
+    m_emulator->Plug(emu::Port::MouseCable);
+    platform::hid::SetBackend(m_emulator->MakeBackend());
+    auto& rm = ui::ResourceManager::Instance();
+    rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+    QString why;
+    ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
+    m_wnd = std::make_unique<CMainWnd>();
+    ASSERT_TRUE(m_wnd->Create(nullptr, platform::kProductName, &why)) << why.toStdString();
+    ASSERT_TRUE(WaitFor([this] { return ItemShown("keyboard") && ItemShown("mouse"); }));
+    // The keyboard's connect sequence ends with its clock record.
+    ASSERT_TRUE(WaitFor([this] { return Sent(emu::Port::KeyboardCable, 0x29) > 0; }));
+  }
+  void TearDown() override {
+    m_wnd.reset();
+    platform::hid::SetBackend(nullptr);
+  }
+
+  template <typename Pred>
+  static bool WaitFor(Pred pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+      if (t.elapsed() > ms) return false;
+      QTest::qWait(10);
+    }
+    return true;
+  }
+  device::CDeviceOptionUI* Item(const char* kind) const {
+    for (device::CDeviceOptionUI* item : m_wnd->ListItems())
+      if (item->GetDevice() && item->GetDevice()->GetKindText() == QLatin1String(kind)) return item;
+    return nullptr;
+  }
+  bool ItemShown(const char* kind) const { return Item(kind) && Item(kind)->IsItemVisible(); }
+  int Sent(emu::Port port, int code) const {
+    int n = 0;
+    for (const auto& r : m_emulator->ReceivedReports(port)) n += r[3] == code ? 1 : 0;
+    return n;
+  }
+
+  std::shared_ptr<emu::Emulator> m_emulator;
+  std::unique_ptr<CMainWnd> m_wnd;
+};
+
+TEST_F(MainWndOnEmulator, ApplyingALanguageSendsNothingToTheKeyboardAboutLighting) {
+  m_emulator->ClearReceived();
+  m_wnd->ApplyLanguage(1);
+  m_wnd->ApplyLanguage(0);
+  QTest::qWait(100);
+  EXPECT_EQ(Sent(emu::Port::KeyboardCable, 0x1C), 0);
+  // A companion handing the lighting back is what sends it.
+  m_wnd->HandleMessage(platform::RegisteredMessages::Register(platform::kPeerMessageNames[2]), 1, 0);
+  m_wnd->HandleMessage(platform::RegisteredMessages::Register(platform::kPeerMessageNames[2]), 1, 1);
+  EXPECT_EQ(Sent(emu::Port::KeyboardCable, 0x1C), 1);
+}
+
+TEST_F(MainWndOnEmulator, TheDeviceTheUserWasLookingAtIsSelectedAgainWhenItComesBack) {
+  device::CDeviceOptionUI* mouse = Item("mouse");
+  device::CDeviceOptionUI* keyboard = Item("keyboard");
+  ASSERT_TRUE(mouse && keyboard);
+  mouse->GetOption()->click();
+  ASSERT_TRUE(mouse->IsSelected());
+  m_emulator->Unplug(emu::Port::MouseCable);
+  ASSERT_TRUE(WaitFor([&] { return !mouse->IsItemVisible(); }));
+  EXPECT_TRUE(keyboard->IsSelected());
+  m_emulator->Plug(emu::Port::MouseCable);
+  ASSERT_TRUE(WaitFor([&] { return mouse->IsItemVisible(); }));
+  EXPECT_TRUE(mouse->IsSelected());
+  EXPECT_FALSE(keyboard->IsSelected());
+  EXPECT_EQ(m_wnd->SelectedDevice(), mouse->GetDevice());
+}
+
+TEST_F(MainWndOnEmulator, TheFrameTimerRedrawsTheKeyPictureOfTheDevice) {
+  device::CDeviceOptionUI* keyboard = Item("keyboard");
+  ASSERT_NE(keyboard, nullptr);
+  ASSERT_NE(keyboard->GetLedView(), nullptr);
+  EXPECT_EQ(keyboard->GetLedView(), keyboard->GetDevice()->GetSelectPanel());
+}
+
+TEST_F(MainWndOnEmulator, AClickAnywhereOnTheRowSelectsTheDevice) {
+  device::CDeviceOptionUI* mouse = Item("mouse");
+  ASSERT_NE(mouse, nullptr);
+  ASSERT_FALSE(mouse->IsSelected());
+  QLabel* name = mouse->GetNameLabel();
+  ASSERT_NE(name, nullptr);
+  QTest::mouseClick(name, Qt::LeftButton);
+  EXPECT_TRUE(mouse->IsSelected());
+  EXPECT_EQ(m_wnd->SelectedDevice(), mouse->GetDevice());
 }
 
 }  // namespace

@@ -37,3 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"-platform", "offscreen", "--simulate"}, false, false, true, "", false}));
 
 }  // namespace
+
+namespace {
+
+TEST(OptionsQuery, NamesAfterQueryAreTheControlsToReport) {
+  const app::Options plain = app::Options::Parse({"corvane", "--query"});
+  EXPECT_TRUE(plain.query);
+  EXPECT_TRUE(plain.queryControls.empty());
+  const app::Options named = app::Options::Parse({"corvane", "--query", "key_shake_text", "key_0"});
+  EXPECT_TRUE(named.query);
+  EXPECT_EQ(named.queryControls, (std::vector<std::string>{"key_shake_text", "key_0"}));
+  EXPECT_TRUE(named.error.empty());
+}
+
+}  // namespace

@@ -3,8 +3,9 @@
 # settings clicked in the page (saved in the profile file, sent only when the
 # configuration record carries them), profile switch and reload
 # notifications, a restart, and a profile file that is incomplete or garbage.
-# Asserted on the emulator's trace and memory, the profile file and the
-# keyboard's debug output (which also tells where its controls are).
+# Asserted on the emulator's trace and memory, the profile file, the
+# keyboard's debug output and the --query report (which also tells where the
+# controls are).
 source "$(dirname "$0")/lib.sh"
 start_x notray
 export QT_LOGGING_RULES="corvane.keyboard.debug=true"
@@ -27,13 +28,32 @@ wait_log() {
   done
   return 1
 }
-# Screen position "x y" of a control, from the last report of it.
-control_at() { log_lines "control $1 at" | tail -1 | awk '{ print $(NF-1), $NF }'; }
+# The --query line of the visible control named $1 (empty when none is visible).
+control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
+# Clicks the centre of a control once it is visible, as the --query report places it.
 click_control() {
-  local pos
-  wait_log 3 "control $1 at" "${2:-1}" || fail "no position of $1"
-  pos=$(control_at "$1")
-  xdotool mousemove $pos; sleep 0.1; xdotool click 1
+  local line="" end=$(( $(date +%s%N) + 3000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    line=$(control_line "$1")
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "$1 is not shown"
+  sleep 0.2  # let the page settle, then ask again
+  line=$(control_line "$1")
+  local x y
+  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
+  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
+  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
+}
+# Waits up to $1 seconds for the visible control $2 to show the text $3.
+wait_control_text() {
+  local end=$(( $(date +%s%N) + $1 * 1000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    control_line "$2" | grep -qF "text=\"$3\"" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 # Byte $2 of the keyboard's memory region $1, from a state dump of the running program.
 emu_byte() {
@@ -80,9 +100,8 @@ assert len(d["Device"][0]["KeyList"]) == 170 and "SystemStages" in d["Device"][0
 PY
 
 # System tab, polling-rate option 2: byte 22 of profile 0's record, and the profile file.
-mark=$(log_len)
 click_control system_Op_tab
-click_control polling_rate_option_2 "$mark"
+click_control polling_rate_option_2
 wait_emu_byte 3 22 2 || fail "polling rate not written into the configuration record"
 [ "$(profile_value PollingRate)" = 2 ] || fail "polling rate not saved"
 
@@ -90,7 +109,7 @@ wait_emu_byte 3 22 2 || fail "polling rate not written into the configuration re
 click_control key_shake_slider
 xdotool key End
 wait_emu_byte 3 45 4 || fail "key shake not written into byte 45"
-wait_log 2 "key shake label 15 ms" || fail "key shake label is not 15 ms"
+wait_control_text 2 key_shake_text "15 ms" || fail "key shake label is not 15 ms"
 [ "$(profile_value KeyShake)" = 4 ] || fail "key shake not saved"
 
 # Repeat delay: saved, nothing written to the keyboard.

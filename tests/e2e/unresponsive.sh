@@ -22,12 +22,20 @@ wait_log() {
   done
   return 1
 }
-control_at() { log_lines "control $1 at" | tail -1 | awk '{ print $(NF-1), $NF }'; }
+# The --query line of the visible control named $1 (empty when none is visible).
+control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
 click_control() {
-  local pos
-  wait_log 3 "control $1 at" "${2:-1}" || fail "no position of $1"
-  pos=$(control_at "$1")
-  xdotool mousemove $pos; sleep 0.1; xdotool click 1
+  local line="" end=$(( $(date +%s%N) + 3000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    line=$(control_line "$1")
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "$1 is not shown"
+  local x y
+  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
+  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
+  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 }
 profile_value() {
   python3 -c 'import json,sys,glob; f=[p for p in glob.glob(sys.argv[1]+"/*.Json")][0]; print(json.load(open(f))["Device"][0]["SystemStages"][sys.argv[2]])' "$DATA" "$1"
@@ -72,7 +80,7 @@ held=$(profile_value PollingRate)
 mark=$(log_len)
 click_control system_Op_tab
 emu fault keyboard no-answer 1
-click_control polling_rate_option_2 "$mark"
+click_control polling_rate_option_2
 import -window root "$E2E_TMP/during1.png"
 worst=0
 for _ in $(seq 12); do
@@ -82,13 +90,31 @@ done
 echo "slowest --query while the keyboard does not answer: ${worst} ms"
 [ "$worst" -lt 200 ] || fail "--query took ${worst} ms while the keyboard did not answer"
 query_has 'item keyboard .* busy=1' || fail "the page does not show that it waits on the keyboard"
+control_line polling_rate_option_2 | grep -q "enabled=0" || fail "the clicked option stays enabled while it waits"
 import -window root "$E2E_TMP/during2.png"
+# The mouse's page stays usable meanwhile: select it and come back.
+click_nth_item() {
+  local line x y
+  line=$("$APP" --query device_select 2>/dev/null | grep -F "control device_select " | grep -F "visible=1" | sed -n "${1}p")
+  [ -n "$line" ] || fail "no device item $1"
+  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
+  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
+  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
+}
+click_nth_item 1
+wait_query 1 'item mouse visible=1 selected=1' || fail "the mouse could not be selected while the keyboard did not answer"
+click_nth_item 2
+wait_query 1 'item keyboard visible=1 selected=1' || fail "the keyboard could not be selected again"
 # The spinner turns: the window repaints while the job waits.
 [ "$(compare -metric AE "$E2E_TMP/during1.png" "$E2E_TMP/during2.png" null: 2>&1 || true)" != 0 ] ||
   fail "the window did not repaint while the keyboard did not answer"
 wait_query 8 'item keyboard .* busy=0' || fail "the job did not end after the time-out"
 wait_query 2 'messages=1' || fail "no message about the keyboard"
 [ "$(profile_value PollingRate)" = "$held" ] || fail "the profile keeps a value the keyboard did not take"
+control_line "polling_rate_option_$held" | grep -q "checked=1" || fail "the option the keyboard holds is not shown again"
+control_line polling_rate_option_2 | grep -q "checked=0 " || control_line polling_rate_option_2 | grep -q "checked=0$" ||
+  fail "the option the keyboard did not take stays selected"
+control_line polling_rate_option_2 | grep -q "enabled=1" || fail "the option is not enabled again"
 close_message
 
 # Unplugged in the middle of the job: the job ends at once with the same message, once.

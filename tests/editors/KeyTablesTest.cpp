@@ -4,12 +4,15 @@
 #include <QRegularExpression>
 #include <QString>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "editors/KeyNaming.h"
 #include "editors/KeyTables.h"
 
-using editors::KeyCode;
 using editors::KeyTables;
+using profiles::KeyCode;
 
 namespace {
 
@@ -111,6 +114,39 @@ TEST(KeyNameLookups, FindNamesByCodeUsageAndModifier) {
   EXPECT_EQ(KeyTables::FindRow({0x20, 0x01, 0x00}, 8), -1);  // modifiers live before row 8
 }
 
+struct NamingCase {
+  const char* name;
+  KeyCode code;
+  std::vector<std::string> ids;
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyNamingRules : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(KeyNamingRules, NameTheCodeByItsParts) {
+  std::vector<std::string> ids;
+  for (const char* id : editors::KeyNaming::TextIds(GetParam().code)) ids.emplace_back(id);
+  EXPECT_EQ(ids, GetParam().ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyNamingRules,
+    ::testing::Values(NamingCase{"letter", {0x20, 0x00, 0x04}, {"keyboard_key_A"}},
+                      NamingCase{"type_zero_as_keyboard", {0x00, 0x00, 0x29}, {"keyboard_key_Esc"}},
+                      NamingCase{"modifier_alone", {0x20, 0x10, 0x00}, {"keyboard_key_RCtrl"}},
+                      NamingCase{"ctrl_with_a", {0x20, 0x01, 0x04}, {"keyboard_key_LCtrl", "keyboard_key_A"}},
+                      NamingCase{"two_modifiers_with_key",
+                                 {0x20, 0x03, 0x1D},
+                                 {"keyboard_key_LCtrl", "keyboard_key_LShift", "keyboard_key_Z"}},
+                      NamingCase{"all_zero", {0x20, 0x00, 0x00}, {"close_text"}},
+                      NamingCase{"media", {0x30, 0xE9, 0x00}, {"keyboard_key_Volume Up"}},
+                      NamingCase{"layer_key", {0xA0, 0x24, 0x00}, {"keyboard_key_Layer"}},
+                      NamingCase{"unnamed_macro", {0x70, 0x01, 0x00}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyNaming, UnnamedCodesShowTheirBytes) { EXPECT_EQ(editors::KeyNaming::Name({0x70, 0x01, 0x02}), "70 01 02"); }
+
 TEST(KeyCodePacking, RoundTripsTheProfileInteger) {
   const KeyCode c = KeyCode::FromPacked(0x700302);
   EXPECT_EQ(c, (KeyCode{0x70, 0x03, 0x02}));
@@ -138,6 +174,10 @@ TEST_P(KeyNameTexts, CoverEveryRow) {
     if (i < KeyTables::kSearchRows) {
       EXPECT_TRUE(searched.insert(m.captured(1)).second) << id.toStdString();
     }
+  }
+  for (const auto& row : KeyTables::ShippedNames()) {
+    const QString id = QString::fromLatin1(row.textKey);
+    EXPECT_TRUE(text.contains(QStringLiteral("<Text id=\"%1\">").arg(id))) << id.toStdString();
   }
 }
 

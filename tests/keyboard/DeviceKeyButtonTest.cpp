@@ -191,6 +191,21 @@ TEST(DeviceKeyButton, TheLedColourGlowsOnlyWhileTheOverlayIsOnAndLit) {
   EXPECT_EQ(RimColour(w.button), unlit);
 }
 
+// Legends of a 30-pixel key at 96 DPI: every one readable and in one colour.
+TEST(DeviceKeyButton, LongLegendsKeepTheSmallestSizeAndTheColourOfShortOnes) {
+  Window w;
+  w.button->resize(30, 31);
+  w.button->SetLegend("F9");
+  const CDeviceKeyButtonUI::LegendLook shortLook = w.button->GetLegendLook();
+  for (const char* legend : {"F10", "F12", "Home", "Pause", "ScrLk", "PgDn", "Print\nScreen"}) {
+    w.button->SetLegend(legend);
+    const CDeviceKeyButtonUI::LegendLook look = w.button->GetLegendLook();
+    EXPECT_GE(look.font.pixelSize(), CDeviceKeyButtonUI::kMinLegendPixels) << legend;
+    EXPECT_EQ(look.ink, shortLook.ink) << legend;
+    EXPECT_GT(look.squeeze, 0.4) << legend;
+  }
+}
+
 TEST(DeviceKeyButton, AChangedAssignmentIsMarkedInTheCorner) {
   Window w;
   const QImage plain = w.button->grab().toImage();

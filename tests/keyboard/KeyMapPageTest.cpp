@@ -7,6 +7,7 @@
 #include <set>
 
 #include "KeyMapTestSupport.h"
+#include "keyboard/DefaultKeyTable.h"
 #include "keyboard/KeyMapView.h"
 
 using keyboard::CDeviceKeyButtonUI;
@@ -37,26 +38,37 @@ class KeyMapPage : public ::testing::Test {
   std::unique_ptr<keyboard::CQuorantKeyboardDevice> page;
 };
 
-TEST_F(KeyMapPage, TheDefaultPictureHasEveryKeyOfTheKeyboardOnceInsideTheSelectPanel) {
+// Each picture shows the keys of its variant only; together they show every key of the keyboard.
+TEST_F(KeyMapPage, ThePicturesTogetherHaveEveryKeyOfTheKeyboardAndNoSpareSlot) {
   QWidget* panel = page->GetSelectPanel();
   ASSERT_NE(panel, nullptr);
-  QWidget* c0 = Container(0);
-  ASSERT_NE(c0, nullptr);
-  EXPECT_TRUE(panel->isAncestorOf(c0));
-
-  std::set<int> seen;
-  for (CDeviceKeyButtonUI* b : Buttons(c0)) {
-    const int i = IndexOf(b);
-    ASSERT_GE(i, 0) << b->objectName().toStdString();
-    EXPECT_TRUE(seen.insert(i).second) << "key_" << i << " twice";
-    // The same button lights the key's LED.
-    EXPECT_EQ(b->GetUserData(), QString("light_%1").arg(i));
-  }
   std::set<int> all;
-  for (int i = 0; i < kKeysOnThisKeyboard; ++i) all.insert(i);
-  EXPECT_EQ(seen, all);
+  for (int n = 0; n < KeyMapView::kContainerCount; ++n) {
+    QWidget* c = Container(n);
+    ASSERT_NE(c, nullptr) << n;
+    EXPECT_TRUE(panel->isAncestorOf(c)) << n;
+    for (CDeviceKeyButtonUI* b : Buttons(c)) {
+      const int i = IndexOf(b);
+      ASSERT_GE(i, 0) << b->objectName().toStdString();
+      // The same button lights the key's LED.
+      EXPECT_EQ(b->GetUserData(), QString("light_%1").arg(i));
+      all.insert(i);
+    }
+  }
+  std::set<int> keys;
+  for (int i = 0; i < kKeysOnThisKeyboard; ++i)
+    if (keyboard::DefaultKeyTable::Code(i) != profiles::KeyCode{0x20, 0, 0}) keys.insert(i);
+  EXPECT_EQ(all, keys);
   // Nothing else of the page claims a key slot by name.
   EXPECT_EQ(page->findChildren<CDeviceKeyButtonUI*>("key_0").size(), 4u);
+}
+
+TEST_F(KeyMapPage, TheDefaultPictureHasNoKeyOfTheOtherVariants) {
+  std::set<int> seen;
+  for (CDeviceKeyButtonUI* b : Buttons(Container(0))) seen.insert(IndexOf(b));
+  // ISO hash and backslash, the JIS and Korean keys, keypad comma.
+  for (int i : {62, 79, 80, 81, 82, 83, 100, 101, 102, 103}) EXPECT_EQ(seen.count(i), 0u) << "key_" << i;
+  EXPECT_EQ(seen.count(55), 1u);  // the ANSI backslash
 }
 
 TEST_F(KeyMapPage, EveryContainerIsAPictureNoKeysOverlapAndAllFitTheDrawing) {
@@ -83,13 +95,15 @@ TEST_F(KeyMapPage, EveryContainerIsAPictureNoKeysOverlapAndAllFitTheDrawing) {
   }
 }
 
-TEST_F(KeyMapPage, KeysCarryLegendsExceptSpaceAndTheSpareSlots) {
-  const std::set<int> blank = {18, 19, 20, 104, 108};
+TEST_F(KeyMapPage, KeysCarryLegendsExceptSpace) {
+  for (int n = 1; n < KeyMapView::kContainerCount; ++n)
+    for (CDeviceKeyButtonUI* b : Buttons(Container(n)))
+      EXPECT_EQ(b->GetLegend().isEmpty(), IndexOf(b) == 108) << n << " " << b->objectName().toStdString();
   std::map<int, QString> legends;
   for (CDeviceKeyButtonUI* b : Buttons(Container(0))) {
     const int i = IndexOf(b);
     legends[i] = b->GetLegend();
-    EXPECT_EQ(b->GetLegend().isEmpty(), blank.count(i) == 1) << "key_" << i;
+    EXPECT_EQ(b->GetLegend().isEmpty(), i == 108) << "key_" << i;
   }
   // Spot checks that the index order of the key table is the picture's order.
   EXPECT_EQ(legends[0], "Esc");

@@ -1,4 +1,5 @@
 #include "RecordsTestSupport.h"
+#include "editors/KeyNaming.h"
 #include "emu/KeyboardFirmware.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/DeviceSetup.h"
@@ -6,12 +7,18 @@
 
 namespace {
 
-using editors::KeyCode;
 using keyboard::DefaultKeyTable;
 using keyboard::DeviceSetup;
 using keyboard::KeyBinding;
 using keyboard::KeyMaps;
 using keyboard::KeyTableUpload;
+using profiles::KeyCode;
+
+// A tooltip title is the name of the key's factory code: every code the keyboard ships with has one.
+TEST(DefaultKeyTableCodes, EveryFactoryCodeHasAName) {
+  for (int j = 0; j < DefaultKeyTable::kSize; ++j)
+    EXPECT_FALSE(editors::KeyNaming::TextIds(DefaultKeyTable::Code(j)).empty()) << "key " << j;
+}
 
 // The built-in table and the emulated keyboard's factory codes never drift apart.
 TEST(DefaultKeyTableCodes, EqualTheEmulatedFactoryCodesAndEndInEmptyKeys) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <json/json.h>
+#include <QTest>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -241,6 +243,18 @@ TEST_F(KeyboardDevice, ControlsDriveTheChange) {
   Settle();
   EXPECT_EQ(Received(), before);
   EXPECT_TRUE(Control<QLabel>("repeat_delay_time_label1")->text().endsWith("1000ms"));
+}
+
+TEST_F(KeyboardDevice, TypingAKeyShakeShowsItOnTheSliderAndLabelAtOnce) {
+  page->Connect();
+  auto* edit = Control<QLineEdit>("key_shake_edit");
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(Control<QAbstractSlider>("key_shake_slider")->value(), 3);
+  EXPECT_EQ(Control<QLabel>("key_shake_text")->text(), "12 ms");
+  QTest::keyClicks(edit, "9");  // out of range: refused
+  EXPECT_EQ(edit->text(), "3");
 }
 
 TEST_F(KeyboardDevice, PollingRateOutOfRangeInTheProfileShowsOptionZero) {

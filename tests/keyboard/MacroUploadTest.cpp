@@ -156,22 +156,16 @@ TEST_F(MacroFolder, MissingOrBrokenFilesReadAsNothing) {
   EXPECT_EQ(MacroFiles::ReadMacros(dir.path(), {"g2"}, {4}).size(), 1u);
 }
 
-struct GuidCase {
-  const char* guid;
-  bool safe;
-};
-
-class MacroGuid : public ::testing::TestWithParam<GuidCase> {};
-
-TEST_P(MacroGuid, NamesAFileOnlyInsideTheFolder) {
-  EXPECT_EQ(MacroFiles::IsSafeGuid(GetParam().guid), GetParam().safe);
+TEST_F(MacroFolder, ADeeplyNestedListReadsAsNothingAndIsKeptAside) {
+  // 3000 levels: more than the reader takes, far less than the size limit.
+  Write("macro.config", "{\"MacroInfo\": " + QByteArray(3000, '[') + QByteArray(3000, ']') + "}");
+  EXPECT_FALSE(MacroFiles::ReadGuids(dir.path()));
+  EXPECT_TRUE(QFile::exists(dir.filePath("macro.config.bad")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("macro.config")));
+  Write("g0.mac", "{\"Events\": " + QByteArray(3000, '[') + QByteArray(3000, ']') + "}");
+  EXPECT_TRUE(MacroFiles::ReadEvents(dir.path(), "g0").empty());
+  EXPECT_TRUE(QFile::exists(dir.filePath("g0.mac.bad")));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, MacroGuid,
-                         ::testing::Values(GuidCase{"20240101120000123", true}, GuidCase{"", false},
-                                           GuidCase{"..", false}, GuidCase{"../profile", false}, GuidCase{"a/b", false},
-                                           GuidCase{"a\\b", false}, GuidCase{"C:evil", false},
-                                           GuidCase{"x..y", false}));
 
 TEST_F(MacroFolder, AGuidLeadingOutOfTheFolderReadsNoEvents) {
   QDir(dir.path()).mkdir("inner");

@@ -30,7 +30,7 @@ void LoadDefault(Profile& p, const std::string& kind) {
   ASSERT_TRUE(p.Section().isObject()) << kind;
 }
 
-uint32_t Pack(const std::array<uint8_t, 3>& c) { return KeyCode{c[0], c[1], c[2]}.ToInt(); }
+uint32_t Pack(const std::array<uint8_t, 3>& c) { return KeyCode{c[0], c[1], c[2]}.Packed(); }
 
 }  // namespace
 
@@ -42,8 +42,8 @@ TEST(DefaultData, KeyboardKeyListHoldsTheFactoryCodesOfTheKeyboardModel) {
   const auto& factory = emu::KeyboardFirmware::FactoryCodes();
   for (size_t i = 0; i < keys.size(); ++i) {
     const uint32_t expected = i < factory.size() ? Pack(factory[i]) : kNoKey;
-    EXPECT_EQ(keys[i].Default().ToInt(), expected) << "key " << i;
-    EXPECT_EQ(keys[i].Current().ToInt(), expected) << "key " << i;
+    EXPECT_EQ(keys[i].Default().Packed(), expected) << "key " << i;
+    EXPECT_EQ(keys[i].Current().Packed(), expected) << "key " << i;
     EXPECT_EQ(keys[i].position, i);
   }
   // The raw file stores both as integers.
@@ -61,7 +61,7 @@ TEST(DefaultData, MouseKeyListHoldsTheButtonsInTheProgramsOrder) {
   for (size_t j = 0; j < keys.size(); ++j) {
     // The model holds back and forward at positions 3 and 4, the program's keys 4 and 3.
     const size_t position = j == 3 ? 4 : j == 4 ? 3 : j;
-    EXPECT_EQ(keys[j].Default().ToInt(), Pack(buttons[position])) << "key " << j;
+    EXPECT_EQ(keys[j].Default().Packed(), Pack(buttons[position])) << "key " << j;
   }
 }
 

@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileFilesBroken,
                                            std::string("\x89PNG\r\n\x1a\n garbage", 17),
                                            std::string(R"([1, 2, 3])"),             // not an object
                                            std::string(R"({"Device": {"a": 1}})"),  // Device not an array
-                                           std::string(R"({"Device": [7]})")));     // element not an object
+                                           std::string(R"({"Device": [7]})"),       // element not an object
+                                           // 3000 levels deep: beyond the reader's depth limit
+                                           "{\"Device\": " + std::string(3000, '[') + std::string(3000, ']') + "}"));
 
 TEST_F(ProfileFiles, SaveWritesTheSectionAndKeepsEveryOtherTopLevelKey) {
   WriteProfile(R"({"Device": [{"LightInfo": {"SelectItem": 1}}, {"second": true}],
@@ -255,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeFileStem,
                                            StemCase{"Z\xC3\xBCrich", true}, StemCase{"a/b", false},
                                            StemCase{"a..b", false}, StemCase{".", false}, StemCase{"a\nb", false},
                                            StemCase{"a*", false}, StemCase{std::string(201, 'a'), false},
-                                           StemCase{"trailing.", false}, StemCase{" lead", false}));
+                                           StemCase{"trailing.", false}, StemCase{" lead", false},
+                                           StemCase{"20240101120000123", true}, StemCase{"", false},
+                                           StemCase{"..", false}, StemCase{"../profile", false},
+                                           StemCase{"a\\b", false}, StemCase{"C:evil", false},
+                                           StemCase{"x..y", false}));
 
 TEST(ProfileFoldersTest, FileInFolderRefusesUnsafeStems) {
   EXPECT_EQ(ProfileFolders::FileInFolder("/d", "id", ".Json"), "/d/id.Json");

@@ -184,7 +184,7 @@ TEST(ProfileRules, OtherKeyListUsesTheSecondarySection) {
   auto other = p.GetOtherKeyList();
   ASSERT_EQ(other.size(), 1u);
   EXPECT_TRUE(p.GetKeyList().empty());
-  other[0].SetCurrent(KeyCode::FromInt(5));
+  other[0].SetCurrent(KeyCode::FromPacked(5));
   p.SetOtherKeyList(other);
   ASSERT_TRUE(p.SaveOther(dir.Path("o.Json")));
   EXPECT_EQ(CJsonFile().ReadJson(dir.Path("o.Json"))["Device"][0]["KeyList"][0]["Assignment"].asInt(), 5);

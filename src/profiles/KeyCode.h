@@ -1,9 +1,10 @@
 #pragma once
 // A key function as the devices store it: type, parameter 1, parameter 2.
-// Profiles keep it packed as type << 16 | parameter 1 << 8 | parameter 2.
+// Profiles keep it packed as type << 16 | parameter 1 << 8 | parameter 2. One type
+// for the profile records, the key tables and the uploads.
 #include <cstdint>
 
-namespace editors {
+namespace profiles {
 
 struct KeyCode {
   static constexpr uint8_t kKeyboardKey = 0x20;
@@ -24,4 +25,4 @@ struct KeyCode {
   friend constexpr bool operator==(const KeyCode&, const KeyCode&) = default;
 };
 
-}  // namespace editors
+}  // namespace profiles

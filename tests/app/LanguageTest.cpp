@@ -41,15 +41,13 @@ TEST(Language, ListKeepsOrderAndToleratesCommentsAndWrongTypes) {
 
 TEST(Language, ShownTextFallsBackToTheName) {
   QTemporaryDir dir;
-  const auto list = app::Language::LoadList(Write(dir, R"({"Language": [
-      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033
-},
-      {"Language_name": "Deutsch", "Language_ID": 4294967296}]
-})"));
+  const auto list = app::Language::LoadList(Write(dir, R"json({"Language": [
+      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033},
+      {"Language_name": "Deutsch", "Language_ID": 4294967296}]})json"));
   ASSERT_EQ(list.size(), 2u);
-EXPECT_EQ(list[0].text, "English (UK)");
-EXPECT_EQ(list[1].text, "Deutsch");
-EXPECT_EQ(list[1].id, 0);  // beyond a 32-bit id: read as missing, not a crash
+  EXPECT_EQ(list[0].text, "English (UK)");
+  EXPECT_EQ(list[1].text, "Deutsch");
+  EXPECT_EQ(list[1].id, 0);  // beyond a 32-bit id: read as missing, not a crash
 }
 
 TEST(Language, DeeplyNestedListIsEmptyWithoutAborting) {
@@ -74,7 +72,7 @@ struct IndexCase {
 class LanguageIndex : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(LanguageIndex, StoredIdSelectsItsPositionElseZero) {
-  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033}, {"中文", "lan_cn.xml", 2052}};
+  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033, "English"}, {"中文", "lan_cn.xml", 2052, "中文"}};
   StoreRaw(GetParam().stored);
   EXPECT_EQ(app::Language::ReadIndex(list), GetParam().index);
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "QtTestEnvironment.h"
+#include "app/Application.h"
 #include "app/CMainWnd.h"
 #include "app/Language.h"
 #include "device/CDeviceOptionUI.h"
@@ -247,13 +248,15 @@ class MainWndOnEmulator : public ::testing::Test {
     m_emulator->Plug(emu::Port::KeyboardCable);
     m_emulator->Plug(emu::Port::MouseCable);
     platform::hid::SetBackend(m_emulator->MakeBackend());
+    app::RegisterControls();
     auto& rm = ui::ResourceManager::Instance();
     rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
     QString why;
     ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
     m_wnd = std::make_unique<CMainWnd>();
     ASSERT_TRUE(m_wnd->Create(nullptr, platform::kProductName, &why)) << why.toStdString();
-    ASSERT_TRUE(WaitFor([this] { return ItemShown("keyboard") && ItemShown("mouse"); }));
+    ASSERT_TRUE(WaitFor([this] { return ItemShown("keyboard") && ItemShown("mouse"); }))
+        << m_wnd->StateReport().toStdString();
     // The keyboard's connect sequence ends with its clock record.
     ASSERT_TRUE(WaitFor([this] { return Sent(emu::Port::KeyboardCable, 0x29) > 0; }));
   }

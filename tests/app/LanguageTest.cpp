@@ -72,7 +72,8 @@ struct IndexCase {
 class LanguageIndex : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(LanguageIndex, StoredIdSelectsItsPositionElseZero) {
-  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033, "English"}, {"中文", "lan_cn.xml", 2052, "中文"}};
+  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033, "English"},
+                                                {"中文", "lan_cn.xml", 2052, "中文"}};
   StoreRaw(GetParam().stored);
   EXPECT_EQ(app::Language::ReadIndex(list), GetParam().index);
 }

@@ -2,14 +2,13 @@
 // the notification codes, and which system-setting changes reach the keyboard.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <set>
 #include <json/json.h>

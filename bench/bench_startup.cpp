@@ -98,7 +98,7 @@ Run StartOnce(const std::string& exe, int n) {
       run.rssKb = ResidentKilobytes(pid);
       break;
     }
-    usleep(5000);
+    usleep(20000);  // each query is a process start of its own
   }
   if (pid > 0) {
     kill(pid, SIGTERM);

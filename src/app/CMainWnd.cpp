@@ -346,10 +346,11 @@ void CMainWnd::ShowPermissionHelp() {
 }
 
 QString CMainWnd::AccessRuleHint() {
-  // Rich text, so that the path is never broken at its hyphen.
-  const QString marker = QStringLiteral("\x01");
-  QString html = AccessRuleText("no_device_hint", marker).toHtmlEscaped().replace('\n', "<br>");
-  return html.replace(marker, "<span style=\"white-space:nowrap\">" + AccessRulePath().toHtmlEscaped() + "</span>");
+  // Rich text: the lines after the first are commands, never broken inside.
+  const QStringList lines = AccessRuleText("no_device_hint").toHtmlEscaped().split('\n');
+  QString html = lines.value(0);
+  for (qsizetype i = 1; i < lines.size(); ++i) html += "<div style=\"white-space:pre\">" + lines[i] + "</div>";
+  return html;
 }
 
 QString CMainWnd::AccessRulePath() {

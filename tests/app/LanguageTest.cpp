@@ -41,10 +41,9 @@ TEST(Language, ListKeepsOrderAndToleratesCommentsAndWrongTypes) {
 
 TEST(Language, ShownTextFallsBackToTheName) {
   QTemporaryDir dir;
-  const auto list = app::Language::LoadList(Write(
-      dir,
-      R"json({"Language": [{"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033},)json"
-      R"json({"Language_name": "Deutsch", "Language_ID": 4294967296}]})json"));
+  const auto list = app::Language::LoadList(Write(dir, R"json({"Language": [
+      {"Language_name": "English", "Language_text": "English (UK)", "Language_ID": 1033},
+      {"Language_name": "Deutsch", "Language_ID": 4294967296}]})json"));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].text, "English (UK)");
   EXPECT_EQ(list[1].text, "Deutsch");
@@ -73,7 +72,8 @@ struct IndexCase {
 class LanguageIndex : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(LanguageIndex, StoredIdSelectsItsPositionElseZero) {
-  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033, "English"}, {"中文", "lan_cn.xml", 2052, "中文"}};
+  const std::vector<app::LanguageEntry> list = {{"English", "lan_en.xml", 1033, "English"},
+                                                {"中文", "lan_cn.xml", 2052, "中文"}};
   StoreRaw(GetParam().stored);
   EXPECT_EQ(app::Language::ReadIndex(list), GetParam().index);
 }

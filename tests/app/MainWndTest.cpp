@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "QtTestEnvironment.h"
+#include "app/Application.h"
 #include "app/CMainWnd.h"
 #include "app/Language.h"
 #include "device/CDeviceOptionUI.h"
@@ -239,6 +240,38 @@ TEST_F(MainWndTest, ApplyingTheCurrentLanguageWritesNothing) {
   EXPECT_EQ(title->text(), "No device connected");
 }
 
+// Records the window's size and place when it is first shown.
+class FirstShow : public QObject {
+ public:
+  bool seen = false;
+  QRect geometry;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !seen) {
+      seen = true;
+      geometry = static_cast<QWidget*>(watched)->geometry();
+    }
+    return false;
+  }
+};
+
+TEST(MainWndFirstShow, TheWindowFirstShowsAtItsFinalSizeAndPlace) {
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+  QString why;
+  ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
+  CMainWnd wnd;
+  FirstShow first;
+  wnd.installEventFilter(&first);
+  ASSERT_TRUE(wnd.Create(nullptr, platform::kProductName, &why)) << why.toStdString();
+  for (int i = 0; i < 300 && !first.seen; ++i) QTest::qWait(10);
+  ASSERT_TRUE(first.seen);
+  QTest::qWait(300);  // the start-up fit and the first size report have run
+  EXPECT_EQ(first.geometry.size(), QSize(1000, 640));
+  EXPECT_EQ(first.geometry, wnd.geometry());
+}
+
 // The main window on the emulator: discovery finds the plugged devices.
 class MainWndOnEmulator : public ::testing::Test {
  protected:
@@ -247,13 +280,15 @@ class MainWndOnEmulator : public ::testing::Test {
     m_emulator->Plug(emu::Port::KeyboardCable);
     m_emulator->Plug(emu::Port::MouseCable);
     platform::hid::SetBackend(m_emulator->MakeBackend());
+    app::RegisterControls();
     auto& rm = ui::ResourceManager::Instance();
     rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
     QString why;
     ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
     m_wnd = std::make_unique<CMainWnd>();
     ASSERT_TRUE(m_wnd->Create(nullptr, platform::kProductName, &why)) << why.toStdString();
-    ASSERT_TRUE(WaitFor([this] { return ItemShown("keyboard") && ItemShown("mouse"); }));
+    ASSERT_TRUE(WaitFor([this] { return ItemShown("keyboard") && ItemShown("mouse"); }))
+        << m_wnd->StateReport().toStdString();
     // The keyboard's connect sequence ends with its clock record.
     ASSERT_TRUE(WaitFor([this] { return Sent(emu::Port::KeyboardCable, 0x29) > 0; }));
   }

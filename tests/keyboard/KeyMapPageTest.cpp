@@ -55,9 +55,10 @@ TEST_F(KeyMapPage, ThePicturesTogetherHaveEveryKeyOfTheKeyboardAndNoSpareSlot) {
       all.insert(i);
     }
   }
+  // Every key with a factory code, but the two Korean keys (81, 82) that none of the four variants has.
   std::set<int> keys;
   for (int i = 0; i < kKeysOnThisKeyboard; ++i)
-    if (keyboard::DefaultKeyTable::Code(i) != profiles::KeyCode{0x20, 0, 0}) keys.insert(i);
+    if (keyboard::DefaultKeyTable::Code(i) != profiles::KeyCode{0x20, 0, 0} && i != 81 && i != 82) keys.insert(i);
   EXPECT_EQ(all, keys);
   // Nothing else of the page claims a key slot by name.
   EXPECT_EQ(page->findChildren<CDeviceKeyButtonUI*>("key_0").size(), 4u);
@@ -131,8 +132,10 @@ TEST_F(KeyMapPage, BuildPageOfTheKeyboardFillsTheKeySlotsFromTheButtons) {
   page->BuildPage();
   const auto& keys = page->GetKeyButtons();
   ASSERT_EQ(keys.size(), static_cast<size_t>(KeyMapView::kKeyIndexCount));
+  std::set<int> shown;
+  for (CDeviceKeyButtonUI* b : Buttons(Container(0))) shown.insert(IndexOf(b));
   for (int i = 0; i < KeyMapView::kKeyIndexCount; ++i) {
-    if (i < kKeysOnThisKeyboard) {
+    if (shown.count(i)) {
       ASSERT_NE(keys[i], nullptr) << i;
       EXPECT_EQ(keys[i]->objectName(), QString("key_%1").arg(i));
       EXPECT_NE(qobject_cast<CDeviceKeyButtonUI*>(keys[i].data()), nullptr);
@@ -168,9 +171,15 @@ TEST_P(ShowLayout, ShowsOneContainerAndBindsItsButtonsAsKeysAndLights) {
     EXPECT_EQ(b->GetOverlayAlpha(), 255u);
     EXPECT_EQ(b->GetOverlayFlag(), 1u);
   }
-  // Keys the shown picture lacks keep the buttons they had.
+  // Keys the shown picture lacks keep the buttons they had in the default picture (or none).
+  std::set<int> inDefault;
+  for (CDeviceKeyButtonUI* b : Buttons(Container(0))) inDefault.insert(IndexOf(b));
   for (int i = 0; i < kKeysOnThisKeyboard; ++i) {
     if (inShown.count(i)) continue;
+    if (!inDefault.count(i)) {
+      EXPECT_EQ(keys[i], nullptr) << i;
+      continue;
+    }
     ASSERT_NE(keys[i], nullptr) << i;
     EXPECT_EQ(keys[i]->parentWidget(), Container(0)) << i;
   }

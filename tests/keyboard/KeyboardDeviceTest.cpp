@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "KeyMapTestSupport.h"
@@ -165,8 +166,9 @@ TEST_F(KeyboardDevice, ConnectReadsSetupAndConfigurationThenWritesConfigurationA
   EXPECT_EQ(sent, expected);
   EXPECT_FALSE(page->GetProfilePath().isEmpty());
   EXPECT_TRUE(QFile::exists(page->GetProfilePath()));
-  // Every key of the picture is bound.
-  for (int i = 0; i < 104; ++i) EXPECT_NE(page->GetKeyButtons()[i], nullptr) << i;
+  // Every key of the picture is bound: the default picture has no spare slot and no key of another variant.
+  const std::set<int> absent = {18, 19, 20, 62, 79, 80, 81, 82, 83, 100, 101, 102, 103};
+  for (int i = 0; i < 104; ++i) EXPECT_EQ(page->GetKeyButtons()[i] != nullptr, absent.count(i) == 0) << i;
 }
 
 struct ChangeCase {

@@ -332,6 +332,9 @@ TEST_F(MainWndOnEmulator, ApplyingALanguageSendsNothingToTheKeyboardAboutLightin
   // A companion handing the lighting back is what sends it.
   m_wnd->HandleMessage(platform::RegisteredMessages::Register(platform::kPeerMessageNames[2]), 1, 0);
   m_wnd->HandleMessage(platform::RegisteredMessages::Register(platform::kPeerMessageNames[2]), 1, 1);
+  // Sent by the keyboard's command worker.
+  EXPECT_TRUE(WaitFor([&] { return Sent(emu::Port::KeyboardCable, 0x1C) >= 1; }));
+  QTest::qWait(50);
   EXPECT_EQ(Sent(emu::Port::KeyboardCable, 0x1C), 1);
 }
 

@@ -79,6 +79,7 @@ void CMainWnd::InitWindow() {
   m_deviceSelectLayout = FindControl("device_select_layout");
   m_devicePowerSwitch = FindControl<QStackedWidget>("device_power_switch");
   m_deviceSwitch = FindControl<QStackedWidget>("device_switch");
+  InitSkin();
   SetIcon(kTrayIconId);
   m_tray.CreateTrayIcon(GetHWND(), kTrayIconId, platform::kProductName, ui::msg::kTrayIcon);
   // Monitor changes arrive as the display-change message.
@@ -529,10 +530,6 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
     handled = true;
     return 0;
   }
-  if (msg == m_peerMessages[0]) {  // 15: relayed to the settings window once it exists
-    handled = true;
-    return 0;
-  }
   if (msg == m_peerMessages[2]) {  // 17: a companion takes or returns the lighting
     if (wParam == 1 && lParam == 0) SetLightsControlled(false);
     else if (wParam == 1 && lParam == 1) SetLightsControlled(true);
@@ -557,6 +554,10 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
       handled = true;  // macro recording takes these once it exists
       return 0;
     }
+  }
+  if (HandleWindowMessage(msg, wParam, lParam)) {
+    handled = true;
+    return 0;
   }
   if (msg == ui::msg::kTimer) {
     OnTimer(static_cast<int>(wParam));

@@ -17,6 +17,8 @@
 #include "platform/WorkerThread.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowImplBase.h"
+#include "windows/ObserverImpl.h"
+#include "windows/SkinChangedParam.h"
 
 class QLabel;
 class QLocalSocket;
@@ -31,6 +33,14 @@ namespace ui {
 class MenuWnd;
 }
 
+namespace windows {
+class CAboutWnd;
+class CSetWnd;
+class CSkinFrame;
+class SkinBackground;
+struct UpdateEntry;
+}  // namespace windows
+
 namespace device {
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
@@ -39,7 +49,7 @@ class CQuorantUSBDevice;
 
 namespace app {
 
-class CMainWnd : public ui::WindowImplBase {
+class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows::SkinChangedParam> {
   Q_OBJECT
  public:
   using Handler = void (CMainWnd::*)(ui::Notify& msg, int index);
@@ -87,6 +97,8 @@ class CMainWnd : public ui::WindowImplBase {
   static std::span<const Route> MenuRoutes();
 
   void ApplyLanguage(int index);
+  // A skin choice: the colour or picture behind the pages.
+  void Receive(const windows::SkinChangedParam& param) override;
   int LanguageIndex() const { return m_languageIndex; }
   void FitToMonitor();
   void RestoreAndRaise();
@@ -172,6 +184,18 @@ class CMainWnd : public ui::WindowImplBase {
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
+  // secondary windows (MainWndWindows.cpp)
+  void OnSetBtn(ui::Notify& msg, int index);
+  void OnMenuSetWnd(ui::Notify& msg, int index);
+  void OnSkinBtn(ui::Notify& msg, int index);
+  void OnMenuAbout(ui::Notify& msg, int index);
+  void InitSkin();
+  void OpenSettingsWindow(bool centred);
+  void OpenAboutWindow();
+  void ShowModalWindow(ui::WindowImplBase* wnd);
+  std::vector<windows::UpdateEntry> BuildUpdateEntries() const;
+  void OnFirmwareUpdate(ui::WPARAM productId, ui::LPARAM version);
+  bool HandleWindowMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam);
 
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
   device::Discovery::Table m_table;
@@ -188,6 +212,10 @@ class CMainWnd : public ui::WindowImplBase {
   QPointer<ui::MenuWnd> m_menu;
   platform::PeerBus* m_peerBus = nullptr;
   std::vector<QPointer<ui::WindowImplBase>> m_secondaryWindows;
+  QPointer<windows::CSetWnd> m_setWnd;
+  QPointer<windows::CAboutWnd> m_aboutWnd;
+  QPointer<windows::CSkinFrame> m_skinFrame;
+  windows::SkinBackground* m_skinBackground = nullptr;
 
   QWidget* m_captionButtons[9] = {};
   QWidget* m_noDeviceLink = nullptr;

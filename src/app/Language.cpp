@@ -39,6 +39,7 @@ std::vector<LanguageEntry> Language::LoadList(const QString& path) {
     if (e["Language_name"].isString()) entry.name = QString::fromStdString(e["Language_name"].asString());
     if (e["Language_file"].isString()) entry.file = QString::fromStdString(e["Language_file"].asString());
     if (e["Language_ID"].isIntegral()) entry.id = e["Language_ID"].asInt();
+    if (e["Language_text"].isString()) entry.text = QString::fromStdString(e["Language_text"].asString());
     out.push_back(entry);
   }
   return out;

@@ -9,6 +9,7 @@ struct LanguageEntry {
   QString name;  // handed to the resource manager
   QString file;  // language file in the skin folder
   int id = 0;    // what the settings store
+  QString text = {};  // text id of the name the settings window shows
 };
 
 class Language {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ui/ControlReport.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
 
@@ -251,6 +252,11 @@ bool WindowImplBase::event(QEvent* e) {
       HandleCustomMessage(e->type() == QEvent::Enter ? msg::kMouseHover : msg::kMouseLeave, 0, 0, handled);
       break;
     }
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      ControlReport::Schedule(this);
+      break;
     default:
       break;
   }

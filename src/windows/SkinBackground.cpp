@@ -1,0 +1,61 @@
+#include "windows/SkinBackground.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace windows {
+
+SkinBackground::SkinBackground(QWidget* target) : QObject(target), m_target(target) {
+  if (!target) return;
+  m_themeSheet = target->styleSheet();
+  target->installEventFilter(this);
+}
+
+void SkinBackground::SetColour(const QColor& colour) {
+  m_colour = colour;
+  m_picture = QPixmap();
+  Apply();
+}
+
+void SkinBackground::SetPicture(const QPixmap& picture) {
+  m_colour = QColor();
+  m_picture = picture;
+  Apply();
+}
+
+void SkinBackground::Clear() {
+  m_colour = QColor();
+  m_picture = QPixmap();
+  Apply();
+}
+
+void SkinBackground::Apply() {
+  if (!m_target) return;
+  // The theme paints the root's background; while a skin is chosen the root
+  // is transparent and the filter paints first.
+  const bool skinned = m_colour.isValid() || !m_picture.isNull();
+  const QString name = m_target->objectName();
+  m_target->setStyleSheet(skinned ? QString("QWidget#%1 { background: transparent; }").arg(name) + m_themeSheet
+                                  : m_themeSheet);
+  m_target->update();
+}
+
+bool SkinBackground::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == m_target && e->type() == QEvent::Paint && (m_colour.isValid() || !m_picture.isNull())) {
+    QPainter p(m_target);
+    const QRect r = m_target->rect();
+    if (m_colour.isValid()) {
+      p.fillRect(r, m_colour);
+    } else {
+      // Cover the widget, cropping the picture's middle.
+      const QSize scaled = m_picture.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+      const QRect target(r.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawPixmap(target, m_picture);
+    }
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+}  // namespace windows

@@ -87,7 +87,11 @@ bool WindowImplBase::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void WindowImplBase::Notify(ui::Notify& msg) { NotifyPump(msg); }
+void WindowImplBase::Notify(ui::Notify& msg) {
+  NotifyPump(msg);
+  // A click may have shown other controls.
+  if (msg.type == QLatin1String(notify::kClick) && !m_destroyed) ControlReport::Schedule(this);
+}
 
 bool WindowImplBase::HandleNotify(ui::Notify& msg) {
   if (msg.type != QLatin1String(notify::kClick)) return false;

@@ -1,5 +1,6 @@
 #include "windows/SkinBackground.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -7,9 +8,7 @@
 namespace windows {
 
 SkinBackground::SkinBackground(QWidget* target) : QObject(target), m_target(target) {
-  if (!target) return;
-  m_themeSheet = target->styleSheet();
-  target->installEventFilter(this);
+  if (target) target->installEventFilter(this);
 }
 
 void SkinBackground::SetColour(const QColor& colour) {
@@ -31,31 +30,29 @@ void SkinBackground::Clear() {
 }
 
 void SkinBackground::Apply() {
-  if (!m_target) return;
-  // The theme paints the root's background; while a skin is chosen the root
-  // is transparent and the filter paints first.
-  const bool skinned = m_colour.isValid() || !m_picture.isNull();
-  const QString name = m_target->objectName();
-  m_target->setStyleSheet(skinned ? QString("QWidget#%1 { background: transparent; }").arg(name) + m_themeSheet
-                                  : m_themeSheet);
-  m_target->update();
+  if (m_target) m_target->update();
 }
 
 bool SkinBackground::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == m_target && e->type() == QEvent::Paint && (m_colour.isValid() || !m_picture.isNull())) {
-    QPainter p(m_target);
-    const QRect r = m_target->rect();
-    if (m_colour.isValid()) {
-      p.fillRect(r, m_colour);
-    } else {
-      // Cover the widget, cropping the picture's middle.
-      const QSize scaled = m_picture.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-      const QRect target(r.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawPixmap(target, m_picture);
-    }
+  if (watched != m_target || e->type() != QEvent::Paint || m_painting) return QObject::eventFilter(watched, e);
+  if (!m_colour.isValid() && m_picture.isNull()) return false;
+  // The widget paints its themed background first; the skin goes over it and
+  // under the children, which paint afterwards.
+  m_painting = true;
+  QCoreApplication::sendEvent(m_target, e);
+  m_painting = false;
+  QPainter p(m_target);
+  const QRect r = m_target->rect();
+  if (m_colour.isValid()) {
+    p.fillRect(r, m_colour);
+  } else {
+    // Cover the widget, cropping the picture's middle.
+    const QSize scaled = m_picture.size().scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(r.center() - QPoint(scaled.width() / 2, scaled.height() / 2), scaled);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, m_picture);
   }
-  return QObject::eventFilter(watched, e);
+  return true;
 }
 
 }  // namespace windows

@@ -31,7 +31,7 @@ class SkinBackground : public QObject {
   void Apply();
 
   QPointer<QWidget> m_target;
-  QString m_themeSheet;
+  bool m_painting = false;
   QColor m_colour;
   QPixmap m_picture;
 };

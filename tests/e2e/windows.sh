@@ -35,7 +35,7 @@ wait_log() {
 click_control() {
   local pos
   wait_log 4 "control $1 at " "${3:-1}" || fail "no position of $1"
-  pos=$(tail -n +"${3:-1}" "$LOG" | grep -F "control $1 at " | grep -F " in $2" | tail -1 | awk '{ print $4, $5 }')
+  pos=$(tail -n +"${3:-1}" "$LOG" | grep -F "control $1 at " | grep -F " in $2" | tail -1 | awk '{ print $5, $6 }')
   [ -n "$pos" ] || fail "no position of $1 in $2"
   xdotool mousemove $pos; sleep 0.1; xdotool click 1
 }
@@ -57,6 +57,11 @@ tray_menu() {  # opens the tray menu and clicks item $1
   from=$(log_len)
   click_in "$tray" 5 5 3
   click_control "$1" MenuWnd "$from"
+}
+# A click outside the skin panel closes it.
+close_popup() {
+  xdotool mousemove 5 5 click 1; sleep 0.3
+  [ "$(visible_count skinframe)" -eq 0 ] || fail "a click outside did not close the skin panel"
 }
 # The colour of the main window's pixel at ($1, $2) from its top left.
 pixel() {
@@ -108,7 +113,7 @@ click_control closebtn AboutWnd 1
 sleep 0.3
 
 # Skin: a colour, then a preset picture; the picture is remembered.
-before=$(pixel "$win" 8 300)
+before=$(pixel "$win" 700 600)
 click_control skinbtn MainWnd
 wait_window skinframe || fail "the skin panel did not open"
 sleep 0.2; shot skin-panel
@@ -116,25 +121,26 @@ click_control skin_color SkinFrame
 sleep 0.2
 click_control skin_color_btn SkinFrame
 sleep 0.4
-colour=$(pixel "$win" 8 300)
+colour=$(pixel "$win" 700 600)
 [ "$colour" != "$before" ] || fail "the colour did not change the background ($colour)"
-xdotool key Escape; sleep 0.2
-[ "$(visible_count skinframe)" -eq 0 ] || { xdotool mousemove 5 5 click 1; sleep 0.2; }
+close_popup
 click_control skinbtn MainWnd
 wait_window skinframe || fail "the skin panel did not open again"
 from=$(log_len)
 click_control skin_image_btn SkinFrame
 wait_log 3 "skin picture image/skin/" "$from" || fail "no preset picture applied"
 sleep 0.4
-picture=$(pixel "$win" 8 300)
+picture=$(pixel "$win" 700 600)
+shot skin-preset
 grep -q '^FLAGS=1' "$DATA/main.ini" || fail "main.ini does not remember the preset"
+close_popup
 
 exit_via_tray "$APP_PID"
 start_app --simulate
 win=$(wait_main_window 6) || fail "no main window after the restart"
 wait_log 4 "skin picture image/skin/" || fail "the preset did not come back"
 sleep 0.5
-[ "$(pixel "$win" 8 300)" = "$picture" ] || fail "the background after the restart is not the preset"
+[ "$(pixel "$win" 700 600)" = "$picture" ] || fail "the background after the restart is not the preset"
 # The language stayed Chinese; switch back to English.
 wait_log 4 "control setbtn at " || fail "no control report after the restart"
 from=$(log_len)

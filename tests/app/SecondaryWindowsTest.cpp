@@ -145,4 +145,22 @@ TEST_F(SecondaryWindows, DecliningTheUpdateEndsTheProgram) {
   EXPECT_EQ(Started(300), "");
 }
 
+// A picture that is not a picture of the skin (or of the user's choice) is reported.
+TEST_F(SecondaryWindows, BadSkinPictureIsReportedAGoodOneIsNot) {
+  Answer(1);
+  const std::pair<const char*, bool> cases[] = {{"../../../../etc/hostname", false},
+                                                {"image/skin/skin_preset_0.png", true},
+                                                {"lang/lan_en.xml", false},
+                                                {"/etc/hostname", false}};
+  for (const auto& [picture, good] : cases) {
+    m_asked.clear();
+    windows::SkinChangedParam p;
+    p.picture = picture;
+    m_wnd->Receive(p);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_asked, good ? QStringList() : QStringList{"skin_picture_fail_text"}) << picture;
+  }
+  EXPECT_FALSE(m_wnd->IsDestroyed());
+}
+
 }  // namespace

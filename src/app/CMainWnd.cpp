@@ -530,6 +530,11 @@ LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam
     handled = true;
     return 0;
   }
+  if (msg == m_peerMessages[0]) {  // 15: an updater's progress, for the settings window
+    RelayUpdateProgress(wParam, lParam);
+    handled = true;
+    return 0;
+  }
   if (msg == m_peerMessages[2]) {  // 17: a companion takes or returns the lighting
     if (wParam == 1 && lParam == 0) SetLightsControlled(false);
     else if (wParam == 1 && lParam == 1) SetLightsControlled(true);

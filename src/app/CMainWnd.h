@@ -196,6 +196,7 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   std::vector<windows::UpdateEntry> BuildUpdateEntries() const;
   void OnFirmwareUpdate(ui::WPARAM productId, ui::LPARAM version);
   bool HandleWindowMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam);
+  void RelayUpdateProgress(ui::WPARAM wParam, ui::LPARAM lParam);
 
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
   device::Discovery::Table m_table;

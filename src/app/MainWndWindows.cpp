@@ -155,11 +155,11 @@ bool CMainWnd::HandleWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  if (msg == m_peerMessages[0]) {  // 15: an updater's progress
-    if (m_setWnd) m_setWnd->OnUpdateProgress(wParam, lParam);
-    return true;
-  }
   return false;
+}
+
+void CMainWnd::RelayUpdateProgress(WPARAM wParam, LPARAM lParam) {
+  if (m_setWnd && !m_setWnd->IsDestroyed()) m_setWnd->OnUpdateProgress(wParam, lParam);
 }
 
 void CMainWnd::InitSkin() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -13,10 +14,12 @@
 #include "app/CMainWnd.h"
 #include "platform/Folders.h"
 #include "platform/Product.h"
+#include "platform/RegisteredMessages.h"
 #include "ui/ResourceManager.h"
 #include "windows/CAboutWnd.h"
 #include "windows/CMsgWnd.h"
 #include "windows/CSetWnd.h"
+#include "windows/CUpdateInfoListItemUI.h"
 #include "windows/UpdateLauncher.h"
 
 namespace {
@@ -94,6 +97,21 @@ TEST_F(SecondaryWindows, AboutAndSettingsOpenOnceEach) {
   m_wnd->HandleMessage(ui::msg::kOpenSettings, 0, 0);
   m_wnd->GetPaintManager().SendNotify(m_wnd->FindControl("setbtn"), "click");
   EXPECT_EQ(OpenCount<windows::CSetWnd>(), 1);
+}
+
+// Peer message 15 (an updater's progress) reaches the open settings window's current row.
+TEST_F(SecondaryWindows, UpdaterProgressIsRelayedToTheSettingsWindow) {
+  const unsigned progress = platform::RegisteredMessages::Register(platform::kPeerMessageNames[0]);
+  m_wnd->HandleMessage(progress, 4, 42);  // nothing open: nothing happens
+  Menu("setwnd_menu");
+  windows::CSetWnd* settings = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* s = qobject_cast<windows::CSetWnd*>(w); s && !s->IsDestroyed()) settings = s;
+  ASSERT_NE(settings, nullptr);
+  ASSERT_FALSE(settings->Items().empty());
+  settings->SetCurrentItem(0);
+  m_wnd->HandleMessage(progress, 4, 42);
+  EXPECT_EQ(settings->Items()[0]->findChild<QLabel*>("update_progress_value")->text(), "42%");
 }
 
 TEST_F(SecondaryWindows, ExitClosesTheSecondaryWindows) {

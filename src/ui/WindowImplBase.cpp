@@ -88,9 +88,10 @@ bool WindowImplBase::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void WindowImplBase::Notify(ui::Notify& msg) {
+  QPointer<WindowImplBase> self(this);
   NotifyPump(msg);
   // A click may have shown other controls.
-  if (msg.type == QLatin1String(notify::kClick) && !m_destroyed) ControlReport::Schedule(this);
+  if (self && !m_destroyed && msg.type == QLatin1String(notify::kClick)) ControlReport::Schedule(this);
 }
 
 bool WindowImplBase::HandleNotify(ui::Notify& msg) {

@@ -31,11 +31,14 @@ wait_log() {
   done
   return 1
 }
-# Clicks the last reported position of control $1 in window $2 (reported from log line $3 on).
+# Clicks the last reported position of control $1 in window $2, reported from log line $3 on
+# (waiting up to 4 s for a report).
 click_control() {
-  local pos
-  wait_log 4 "control $1 at " "${3:-1}" || fail "no position of $1"
-  pos=$(tail -n +"${3:-1}" "$LOG" | grep -F "control $1 at " | grep -F " in $2" | tail -1 | awk '{ print $5, $6 }')
+  local pos="" end=$(( $(date +%s%N) + 4000000000 ))
+  while [ -z "$pos" ] && [ "$(date +%s%N)" -lt "$end" ]; do
+    pos=$(tail -n +"${3:-1}" "$LOG" | grep -F "control $1 at " | grep -F " in $2" | tail -1 | awk '{ print $5, $6 }') || true
+    [ -n "$pos" ] || sleep 0.1
+  done
   [ -n "$pos" ] || fail "no position of $1 in $2"
   xdotool mousemove $pos; sleep 0.1; xdotool click 1
 }
@@ -95,21 +98,21 @@ sleep 0.3
 [ "$(visible_count SetWnd)" -eq 0 ] || fail "closebtn did not close settings"
 
 # Settings from the tray menu, opened twice: one window.
+from=$(log_len)
 tray_menu setwnd_menu
 wait_window SetWnd || fail "settings did not open from the tray"
 [ "$(visible_count SetWnd)" -eq 1 ] || fail "more than one settings window"
-from=$(log_len)
-xdotool key Escape 2>/dev/null || true
-click_control laterbtn SetWnd 1
+click_control laterbtn SetWnd "$from"
 sleep 0.3
 [ "$(visible_count SetWnd)" -eq 0 ] || fail "laterbtn did not close settings"
 
 # About: one window with the revision line.
+from=$(log_len)
 tray_menu about_menu
 wait_window "  " || fail "about did not open"
 [ "$(visible_count "  ")" -eq 1 ] || fail "more than one about window"
 sleep 0.3; shot about
-click_control closebtn AboutWnd 1
+click_control closebtn AboutWnd "$from"
 sleep 0.3
 
 # Skin: a colour, then a preset picture; the picture is remembered.
@@ -124,10 +127,10 @@ sleep 0.4
 colour=$(pixel "$win" 700 600)
 [ "$colour" != "$before" ] || fail "the colour did not change the background ($colour)"
 close_popup
+from=$(log_len)
 click_control skinbtn MainWnd
 wait_window skinframe || fail "the skin panel did not open again"
-from=$(log_len)
-click_control skin_image_btn SkinFrame
+click_control skin_image_btn SkinFrame "$from"
 wait_log 3 "skin picture image/skin/" "$from" || fail "no preset picture applied"
 sleep 0.4
 picture=$(pixel "$win" 700 600)

@@ -13,6 +13,7 @@
 #include "ui/FileDialog.h"
 #include "ui/ResourceManager.h"
 #include "windows/CSkinFrame.h"
+#include "windows/SkinBackground.h"
 #include "windows/SkinSettings.h"
 
 namespace {
@@ -166,6 +167,37 @@ TEST_F(SkinTest, ReceiversAreCalledInOrderAndLeaveWhenDestroyed) {
 
 TEST(SkinFramePlacement, RightEdgeOnTheButtonsRightEdgeTopOnItsBottom) {
   EXPECT_EQ(windows::CSkinFrame::PopupPosition(QRect(900, 10, 30, 28), QSize(292, 282)), QPoint(638, 38));
+}
+
+}  // namespace
+
+namespace {
+
+// The skin paints over the widget's themed background and under its children.
+TEST(SkinBackgroundPaint, ColourAndPictureGoBetweenBackgroundAndChildren) {
+  QWidget root;
+  root.setObjectName("root");
+  root.setStyleSheet("QWidget#root { background: #102030; }");
+  root.resize(100, 60);
+  auto* child = new QWidget(&root);
+  child->setStyleSheet("background: #ffffff;");
+  child->setGeometry(0, 0, 10, 10);
+  windows::SkinBackground skin(&root);
+  const auto pixel = [&root](int x, int y) {
+    QImage image(root.size(), QImage::Format_RGB32);
+    root.render(&image);
+    return QColor(image.pixel(x, y));
+  };
+  EXPECT_EQ(pixel(50, 30), QColor("#102030"));
+  skin.SetColour(QColor("#ff4d5e"));
+  EXPECT_EQ(pixel(50, 30), QColor("#ff4d5e"));
+  EXPECT_EQ(pixel(5, 5), QColor("#ffffff"));
+  QPixmap green(20, 20);
+  green.fill(QColor("#00ff00"));
+  skin.SetPicture(green);
+  EXPECT_EQ(pixel(50, 30), QColor("#00ff00"));
+  skin.Clear();
+  EXPECT_EQ(pixel(50, 30), QColor("#102030"));
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ void CMainWnd::InitWindow() {
   m_deviceSelectLayout = FindControl("device_select_layout");
   m_devicePowerSwitch = FindControl<QStackedWidget>("device_power_switch");
   m_deviceSwitch = FindControl<QStackedWidget>("device_switch");
+  InitSkin();
   SetIcon(kTrayIconId);
   m_tray.CreateTrayIcon(GetHWND(), kTrayIconId, platform::kProductName, ui::msg::kTrayIcon);
   // Monitor changes arrive as the display-change message.

@@ -18,6 +18,8 @@
 #include "platform/WorkerThread.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowImplBase.h"
+#include "windows/ObserverImpl.h"
+#include "windows/SkinChangedParam.h"
 
 class QLabel;
 class QLocalSocket;
@@ -32,6 +34,14 @@ namespace ui {
 class MenuWnd;
 }
 
+namespace windows {
+class CAboutWnd;
+class CSetWnd;
+class CSkinFrame;
+class SkinBackground;
+struct UpdateEntry;
+}  // namespace windows
+
 namespace device {
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
@@ -40,7 +50,7 @@ class CQuorantUSBDevice;
 
 namespace app {
 
-class CMainWnd : public ui::WindowImplBase {
+class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows::SkinChangedParam> {
   Q_OBJECT
  public:
   using Handler = void (CMainWnd::*)(ui::Notify& msg, int index);
@@ -101,6 +111,8 @@ class CMainWnd : public ui::WindowImplBase {
   void SwitchLanguage(int index, bool upload);
   // Timer 1031: the selected keyboard's clock, unless it is busy.
   void RefreshKeyboardClock();
+  // A skin choice: the colour or picture behind the pages.
+  void Receive(const windows::SkinChangedParam& param) override;
   int LanguageIndex() const { return m_languageIndex; }
   void FitToMonitor();
   void RestoreAndRaise();
@@ -234,6 +246,19 @@ class CMainWnd : public ui::WindowImplBase {
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
+  // secondary windows (MainWndWindows.cpp)
+  void OnSetBtn(ui::Notify& msg, int index);
+  void OnMenuSetWnd(ui::Notify& msg, int index);
+  void OnSkinBtn(ui::Notify& msg, int index);
+  void OnMenuAbout(ui::Notify& msg, int index);
+  void InitSkin();
+  void OpenSettingsWindow(bool centred);
+  void OpenAboutWindow();
+  void ShowModalWindow(ui::WindowImplBase* wnd);
+  std::vector<windows::UpdateEntry> BuildUpdateEntries() const;
+  void OnFirmwareUpdate(ui::WPARAM productId, ui::LPARAM version);
+  bool HandleWindowMessage(unsigned msg, ui::WPARAM wParam, ui::LPARAM lParam);
+  void RelayUpdateProgress(ui::WPARAM wParam, ui::LPARAM lParam);
 
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
   device::Discovery::Table m_table;
@@ -251,6 +276,10 @@ class CMainWnd : public ui::WindowImplBase {
   QPointer<ui::MenuWnd> m_menu;
   platform::PeerBus* m_peerBus = nullptr;
   std::vector<QPointer<ui::WindowImplBase>> m_secondaryWindows;
+  QPointer<windows::CSetWnd> m_setWnd;
+  QPointer<windows::CAboutWnd> m_aboutWnd;
+  QPointer<windows::CSkinFrame> m_skinFrame;
+  windows::SkinBackground* m_skinBackground = nullptr;
 
   QWidget* m_captionButtons[9] = {};
   QWidget* m_noDeviceLink = nullptr;

@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "controls/CAudioRecordUI.h"
+#include "controls/CChartViewUI.h"
+#include "controls/CCircleProgressUI.h"
+#include "controls/CCloudShareListItemUI.h"
+#include "controls/CHandImgButtonUI.h"
+#include "controls/CHandImgSelectButtonUI.h"
+#include "controls/CSelectPanelUI.h"
+#include "controls/CWndUI.h"
 #include "device/CComboEditContainerElementUI.h"
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
@@ -34,10 +42,18 @@ QWidget* Make() {
 }
 
 const std::vector<Registration> kControls = {
+    {"CCircleProgressUI", &Make<controls::CCircleProgressUI>},
+    {"CChartViewUI", &Make<controls::CChartViewUI>},
+    {"CWndUI", &Make<controls::CWndUI>},
+    {"CSelectPanelUI", &Make<controls::CSelectPanelUI>},
     {"CDeviceKeyButtonUI", &Make<keyboard::CDeviceKeyButtonUI>},
+    {"CCloudShareListItemUI", &Make<controls::CCloudShareListItemUI>},
     {"CDeviceOptionUI", &Make<device::CDeviceOptionUI>},
     {"CMpDevicePowerUI", &Make<device::CMpDevicePowerUI>},
     {"CComboEditContainerElementUI", &Make<device::CComboEditContainerElementUI>},
+    {"CHandImgButtonUI", &Make<controls::CHandImgButtonUI>},
+    {"CHandImgSelectButtonUI", &Make<controls::CHandImgSelectButtonUI>},
+    {"CAudioRecordUI", &Make<controls::CAudioRecordUI>},
     {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},

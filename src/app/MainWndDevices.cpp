@@ -383,10 +383,6 @@ void CMainWnd::SwitchConnection(CQuorantUSBDevice* d, int cableOrReceiverRow, in
   }
 }
 
-void CMainWnd::CloseSettingsWindow() {
-  // The settings window arrives with its feature; nothing is open before that.
-}
-
 void CMainWnd::ShowListItem(int pos, bool visible, bool select) {
   if (pos < 0 || pos >= static_cast<int>(m_items.size())) return;
   CDeviceOptionUI* item = m_items[pos];

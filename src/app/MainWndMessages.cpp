@@ -47,8 +47,8 @@ struct MainWndMessages {
 void CMainWnd::BuildRegisteredRoutes() {
   m_registeredRoutes.clear();
   m_registeredRoutes.push_back({m_instanceMessage, &CMainWnd::OnInstanceMessage, true, true});
-  // 15: relayed to the settings window once it exists.
-  m_registeredRoutes.push_back({m_peerMessages[0], &CMainWnd::OnIgnoredMessage, true, true});
+  // 15: an updater's progress, for the settings window.
+  m_registeredRoutes.push_back({m_peerMessages[0], &CMainWnd::RelayUpdateProgress, true, true});
   m_registeredRoutes.push_back({m_peerMessages[2], &CMainWnd::OnPeer17Message, true, true});
   for (unsigned game : m_gameMessages) m_registeredRoutes.push_back({game, &CMainWnd::OnGameMessage, false, true});
   // Macro recording takes these once it exists.
@@ -66,7 +66,11 @@ const CMainWnd::MessageRoute* CMainWnd::FindMessageRoute(unsigned msg) const {
 LRESULT CMainWnd::HandleCustomMessage(unsigned msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = false;
   const MessageRoute* row = FindMessageRoute(msg);
-  if (!row) return 0;
+  if (!row) {
+    // The secondary windows' messages (settings, update, skin).
+    if (m_awake && HandleWindowMessage(msg, wParam, lParam)) handled = true;
+    return 0;
+  }
   if (!m_awake && !row->whileAsleep) {
     // The menu item's name is the message's to free, handled or not.
     if (msg == ui::msg::kMenuCommand) delete reinterpret_cast<QString*>(wParam);

@@ -17,8 +17,8 @@ struct MainWndRoutes {
       {"minbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
       {"maxbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
       {"restorebtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
-      {"skinbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
-      {"setbtn", Match::Name, "caption", &CMainWnd::OnCaptionButton},
+      {"skinbtn", Match::Name, "skin window", &CMainWnd::OnSkinBtn},
+      {"setbtn", Match::Name, "settings window", &CMainWnd::OnSetBtn},
       {"key_", Match::Prefix, "key button", &CMainWnd::OnKeyButton},
       {"color_option_", Match::Prefix, "lighting colour", kNone},
       {"audiocolor_option_", Match::Prefix, "music colour", kNone},
@@ -223,8 +223,8 @@ struct MainWndRoutes {
 
   static constexpr Route kMenu[] = {
       {"exit", Match::Name, "exit", &CMainWnd::OnMenuExit},
-      {"about_menu", Match::Name, "about window", kNone},
-      {"setwnd_menu", Match::Name, "settings window", kNone},
+      {"about_menu", Match::Name, "about window", &CMainWnd::OnMenuAbout},
+      {"setwnd_menu", Match::Name, "settings window", &CMainWnd::OnMenuSetWnd},
       {"redio_previous_record_time", Match::Name, "macro recording", kNone},
       {"redio_previous_constant_time", Match::Name, "macro recording", kNone},
       {"redio_previous_ignore_time", Match::Name, "macro recording", kNone},

@@ -2,6 +2,11 @@
 
 #include <QWidget>
 
+#include "controls/CAudioRecordUI.h"
+#include "controls/CCircleProgressUI.h"
+#include "controls/CHandImgButtonUI.h"
+#include "controls/CHandImgSelectButtonUI.h"
+#include "controls/CSelectPanelUI.h"
 #include "device/CComboEditContainerElementUI.h"
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMouseDevice.h"
@@ -24,6 +29,11 @@ QWidget* Make(QWidget* parent) {
 
 // Each feature adds its tag when its class exists.
 const PageControl kPageControls[] = {
+    {"CircleProgress", &Make<controls::CCircleProgressUI>},
+    {"SelectPanel", &Make<controls::CSelectPanelUI>},
+    {"HandImgButton", &Make<controls::CHandImgButtonUI>},
+    {"AudioRecord", &Make<controls::CAudioRecordUI>},
+    {"HandImgSelectButton", &Make<controls::CHandImgSelectButtonUI>},
     {"DeviceKeyButton", &Make<keyboard::CDeviceKeyButtonUI>},
     {"ComboEditContainerElement", &Make<device::CComboEditContainerElementUI>},
     {"QuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},

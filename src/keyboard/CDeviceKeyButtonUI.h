@@ -22,6 +22,8 @@ class CDeviceKeyButtonUI : public QPushButton {
   Q_PROPERTY(QString legend2 READ GetSecondaryLegend WRITE SetSecondaryLegend)
   Q_PROPERTY(QString userdata READ GetUserData WRITE SetUserData)
   Q_PROPERTY(QString gmnametextcolor READ GetIgnored WRITE SetNameTextColor)
+  // What a selection panel's rubber band sets.
+  Q_PROPERTY(bool selectedmark READ IsSelectedMark WRITE SetSelectedMark)
 
  public:
   // Overlay colour packing of the LED views: red bits 0..7, blue 8..15, green 16..23.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ui/ControlReport.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
 
@@ -86,7 +87,12 @@ bool WindowImplBase::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void WindowImplBase::Notify(ui::Notify& msg) { NotifyPump(msg); }
+void WindowImplBase::Notify(ui::Notify& msg) {
+  QPointer<WindowImplBase> self(this);
+  NotifyPump(msg);
+  // A click may have shown other controls.
+  if (self && !m_destroyed && msg.type == QLatin1String(notify::kClick)) ControlReport::Schedule(this);
+}
 
 bool WindowImplBase::HandleNotify(ui::Notify& msg) {
   if (msg.type != QLatin1String(notify::kClick)) return false;
@@ -251,6 +257,11 @@ bool WindowImplBase::event(QEvent* e) {
       HandleCustomMessage(e->type() == QEvent::Enter ? msg::kMouseHover : msg::kMouseLeave, 0, 0, handled);
       break;
     }
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      ControlReport::Schedule(this);
+      break;
     default:
       break;
   }

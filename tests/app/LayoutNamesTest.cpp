@@ -48,6 +48,17 @@ const LayoutNames kLookups[] = {
      {"device_power_value", "device_wuxian_logo", "device_Power_progress", "device_power_status", "device_phone_type",
       "device_power_Layout"}},
     {"XML\\CustomControlXML\\ComboEditElementItem.xml", {"text1", "text2", "delay_edit"}},
+    {"setwnd.xml",
+     {"closebtn", "minbtn", "maxbtn", "restorebtn", "menubtn", "laterbtn", "homepage_btn", "set_in_update_wnd_btn",
+      "update_tishi_layout", "update_fw_and_ap", "get_update_tab_layout", "update_OK_btn", "device_update_list_info",
+      "Language_combox_info", "update_status_ring", "Update_Status_text", "update_status_image"}},
+    {"XML\\CustomControlXML\\device_Update_list_item.xml",
+     {"check_name_select", "OldRev", "updateRev", "update_status_text", "update_progress_value", "update_status_ing",
+      "update_status_ok"}},
+    {"AboutWnd.xml",
+     {"software_ver_label", "text_test", "homepage_btn", "closebtn", "maxbtn", "restorebtn", "minbtn", "menubtn"}},
+    {"skin.xml",
+     {"skin_tab", "skin_image", "skin_color", "skin_image_btn", "skin_color_btn", "skin_reset", "skin_Custom"}},
 };
 
 class Layouts : public ::testing::Test {

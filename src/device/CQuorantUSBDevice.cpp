@@ -65,9 +65,9 @@ CQuorantUSBDevice::~CQuorantUSBDevice() {
   m_commandLink.SetOpened(false);
   m_commandLink.CableChannel().Close();
   m_commandLink.ReceiverChannel().Close();
-  if (m_listening) {
-    if (ui::PaintManager* pm = GetPaintManager()) pm->RemoveNotifier(this);
-  }
+  // Only the manager we registered with, while it lives: when the window goes first, its
+  // manager is gone and the widget tree above this page is already half destroyed.
+  if (m_listening && m_paintManager) m_paintManager->RemoveNotifier(this);
 }
 
 void CQuorantUSBDevice::Notify(ui::Notify& msg) {

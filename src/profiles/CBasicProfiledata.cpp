@@ -78,7 +78,7 @@ Json::Value CBasicProfiledata::LoadInto(const std::string& path, Json::Value& se
     if (J::ReplaceWrongTypes(section, J::Element(J::Member(defaults, "Device"), index)) > 0) {
       CJsonFile::KeepAside(path, true);
       J::ArrayElement(J::ArrayMember(document, "Device"), index) = section;
-      if (m_jsonFile.WriteJson(path, document) != 0)
+      if (!DocumentSaver::Instance().Save(path, document))
         qCWarning(lcProfiles) << "could not correct profile" << QString::fromStdString(path);
     }
     return section;

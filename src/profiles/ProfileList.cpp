@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "profiles/DocumentSaver.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/ProfileFolders.h"
 #include "profiles/ProfilesLog.h"
@@ -181,7 +182,8 @@ bool ProfileList::CreateFromDefaults(const ProfileEntry& entry) const {
   if (!document.isObject()) return false;
   document["profilename"] = entry.name;
   document["profileUUID"] = entry.uuid;
-  return m_json.WriteJson(path, document) == 0;
+  // Through the saver, as every profile document: the device's load reads it back from there.
+  return DocumentSaver::Instance().Save(path, std::move(document));
 }
 
 bool ProfileList::Repair() {

@@ -16,7 +16,6 @@ LOG=$E2E_TMP/app.log
 SOCKET="$XDG_RUNTIME_DIR/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/peer.sock"
 
 log_lines() { tail -n +"${2:-1}" "$LOG" | grep -F -- "$1" || true; }
-log_len() { wc -l <"$LOG"; }
 wait_log() {
   local end=$(( $(date +%s%N) + $1 * 1000000000 ))
   while [ "$(date +%s%N)" -lt "$end" ]; do
@@ -25,11 +24,23 @@ wait_log() {
   done
   return 1
 }
+# The --query line of the visible control named $1 (empty when none is visible).
+control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
+# Clicks the centre of a control once it is visible, as the --query report places it.
 click_control() {
-  local pos
-  wait_log 3 "control $1 at" "${2:-1}" || fail "no position of $1"
-  pos=$(log_lines "control $1 at" | tail -1 | awk '{ print $(NF-1), $NF }')
-  xdotool mousemove $pos; sleep 0.1; xdotool click 1
+  local line="" end=$(( $(date +%s%N) + 3000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    line=$(control_line "$1")
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "$1 is not shown"
+  sleep 0.2  # let the page settle, then ask again
+  line=$(control_line "$1")
+  local x y
+  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
+  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
+  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 }
 # The selected profile's file, as the list names it.
 active_profile() {
@@ -57,9 +68,8 @@ id=$(active_profile) || fail "the repaired list is not readable"
 [ -f "$DATA/$id.Json" ] || fail "the list names no profile file"
 log_lines "No usable profile was found" | grep -q . || fail "the user was not told"
 
-mark=$(log_len)
 click_control system_Op_tab
-click_control polling_rate_option_2 "$mark"
+click_control polling_rate_option_2
 for _ in $(seq 30); do [ "$(polling_rate)" = 2 ] && break; sleep 0.1; done
 [ "$(polling_rate)" = 2 ] || fail "the polling rate was not saved into the listed profile"
 

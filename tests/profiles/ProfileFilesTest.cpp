@@ -294,7 +294,7 @@ TEST(ProfileWrongTypesOnDisk, ReadAsTheDefaultsAndTheFileIsWrittenBackCorrected)
   const auto keys = p.GetKeyList();
   ASSERT_EQ(keys.size(), 2u);
   // A null element of a list stays what it is; a wrong-typed member takes the default's value.
-  EXPECT_EQ(keys[1].Current().ToInt(), static_cast<uint32_t>(defaults["KeyList"][1]["Assignment"].asInt()));
+  EXPECT_EQ(keys[1].Current().Packed(), static_cast<uint32_t>(defaults["KeyList"][1]["Assignment"].asInt()));
 
   const Json::Value disk = CJsonFile().ReadJson(path);
   EXPECT_TRUE(disk["Device"][0]["SystemStages"]["Repeat"].isInt());

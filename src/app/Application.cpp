@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -19,9 +20,12 @@
 #include "platform/PeerBus.h"
 #include "platform/Product.h"
 #include "platform/RegisteredMessages.h"
+#include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
+#include "profiles/ProfileFolders.h"
 #include "ui/AppStyle.h"
 #include "ui/ResourceManager.h"
+#include "windows/CMsgWnd.h"
 
 namespace app {
 
@@ -79,6 +83,8 @@ int QueryRunningInstance(const std::vector<std::string>& controls) {
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
+  // Temporary files written before this moment belong to earlier runs.
+  const auto startedAt = std::filesystem::file_time_type::clock::now();
   std::vector<std::string> args(argv, argv + argc);
   const Options options = Options::Parse(args);
   const std::string program = "corvane";
@@ -122,7 +128,14 @@ int RunApplication(int argc, char** argv) {
     return 0;
   }
 
+  // Writes cut short by a kill left their temporary files; only this
+  // instance writes the data folder now, so the older ones can go.
+  if (const int removed = profiles::ProfileFolders::RemoveStaleTemporaryFiles(startedAt))
+    qCDebug(lcApp) << "stale temporary files removed:" << removed;
+
   const int status = [&]() -> int {
+    // A logout, `kill` or Ctrl+C ends the program as the tray's "exit" does.
+    platform::SignalWatcher signalWatcher;
     auto& resources = ui::ResourceManager::Instance();
     const std::string skin = platform::Folders::SkinFolder();
     if (skin.empty()) {
@@ -173,6 +186,14 @@ int RunApplication(int argc, char** argv) {
     PowerMonitor power(window->GetHWND());
     // Profile files are written behind the UI thread while the window runs.
     profiles::DocumentSaver::Instance().SetBackground(true);
+    QObject::connect(&signalWatcher, &platform::SignalWatcher::Received, window.get(),
+                     [w = window.get(), exiting = false](int signalNumber) mutable {
+                       if (exiting) return;
+                       exiting = true;
+                       qCDebug(lcApp) << "signal" << signalNumber << ": exit";
+                       CMsgWnd::CloseAllMsgWnd();
+                       w->ExitProgram();
+                     });
     const int result = qapp.exec();
     window.reset();
     // Everything the user set is on disk before the program ends.

@@ -20,6 +20,7 @@
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
+#include "profiles/ProfileList.h"
 #include "ui/ControlName.h"
 #include "ui/Messenger.h"
 #include "ui/OptionGroup.h"
@@ -30,7 +31,6 @@ Q_LOGGING_CATEGORY(lcKeyboard, "corvane.keyboard", QtWarningMsg)
 namespace keyboard {
 
 namespace {
-constexpr char kProfileListFile[] = "ProfileList.ini";
 constexpr char kProfileExtension[] = ".Json";
 constexpr uint8_t kMacroTypeA = profiles::KeyCode::kMacroInMode;
 constexpr uint8_t kMacroTypeB = profiles::KeyCode::kMacroRepeated;
@@ -66,42 +66,15 @@ void CQuorantKeyboardDevice::BuildPage() {
 
 QString CQuorantKeyboardDevice::ChooseProfileWithoutList() {
   // Until the page carries its profile list control, the list file is read
-  // here: the active entry's identifier, and a first profile made from the
-  // defaults when there is none yet.
-  const std::string folder = GetProfileFolder().toStdString();
-  const std::string listPath = folder + kProfileListFile;
-  profiles::CJsonFile json;
-  Json::Value list = json.ReadJsonKeepingBad(listPath);
-  if (!list.isObject() || !list["profilelist"].isArray() || list["profilelist"].empty()) {
-    const std::string id = profiles::CJsonFile::MakeTimeStamp();
-    list = Json::Value(Json::objectValue);
-    Json::Value entry(Json::objectValue);
-    entry["profilename"] = "profile1";
-    entry["profileUUID"] = id;
-    entry["profileislink"] = 0;
-    entry["profilelinkmame"] = "";
-    list["profilelist"].append(entry);
-    list["profileselect"] = 0;
-    if (json.WriteJson(listPath, list) != 0) qCWarning(lcKeyboard) << "cannot write the profile list";
-    const std::string profilePath = profiles::ProfileFolders::FileInFolder(folder, id, kProfileExtension);
-    Json::Value defaults = json.ReadJson(GetDefaultProfilePath().toStdString());
-    if (defaults.isObject() && !profilePath.empty() && !QFileInfo::exists(QString::fromStdString(profilePath))) {
-      defaults["profilename"] = "profile1";
-      defaults["profileUUID"] = id;
-      json.WriteJson(profilePath, defaults);
-    }
+  // here, repaired when damaged (a first profile made from the defaults when
+  // there is none), and the selected entry's identifier taken.
+  profiles::ProfileList list(GetProfileFolder().toStdString(), GetDefaultProfilePath().toStdString());
+  list.LoadAndRepair();
+  if (const char* notice = list.LastReport().NoticeTextId()) {
+    // Told once: the repaired list is healthy at the next start.
+    qCWarning(lcKeyboard).noquote() << Text(notice) << QString::fromStdString(list.LastReport().keptAs);
   }
-  const Json::Value& entries = list["profilelist"];
-  const int count = static_cast<int>(entries.size());
-  int select = list["profileselect"].isInt() ? list["profileselect"].asInt() : 0;
-  if (select < 0 || select >= count) select = 0;
-  // An identifier that could name a file outside the folder is never used.
-  for (int i : {select, 0}) {
-    const Json::Value& id = entries[i]["profileUUID"];
-    if (id.isString() && profiles::ProfileFolders::IsSafeFileStem(id.asString()))
-      return QString::fromStdString(id.asString());
-  }
-  return {};
+  return QString::fromStdString(list.SelectedId());
 }
 
 void CQuorantKeyboardDevice::BuildPageContent() {

@@ -6,17 +6,41 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/Product.h"
 
+Q_LOGGING_CATEGORY(lcPeer, "corvane.peer", QtWarningMsg)
+
 namespace platform {
 
+namespace {
+// Bytes Qt may hold for a peer before we read them; beyond it the peer waits.
+constexpr qint64 kMinReadBuffer = 64 * 1024;
+// A peer's buffer this large is given back once it is empty.
+constexpr qsizetype kKeptBufferCapacity = 16 * 1024;
+}  // namespace
+
 PeerBus::PeerBus(QObject* parent) : QObject(parent) {
+  m_clock.start();
   connect(&m_server, &QLocalServer::newConnection, this, &PeerBus::OnNewConnection);
+  connect(&m_idleTimer, &QTimer::timeout, this, &PeerBus::OnIdleCheck);
+  SetLimits(m_limits);
 }
 
-PeerBus::~PeerBus() { m_server.close(); }
+PeerBus::~PeerBus() {
+  // The sockets are the server's children: they must not call back into a
+  // bus whose members are going.
+  for (auto& peer : m_peers) {
+    if (!peer->socket) continue;
+    peer->socket->disconnect(this);
+    peer->socket->abort();
+  }
+  m_peers.clear();
+  m_server.close();
+}
 
 QString PeerBus::RuntimeFolder() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -29,20 +53,50 @@ QString PeerBus::RuntimeFolder() {
 
 QString PeerBus::SocketPath() { return RuntimeFolder() + "/peer.sock"; }
 
-bool PeerBus::Listen() {
-  const QString path = SocketPath();
+bool PeerBus::Listen(const QString& path) {
+  const QString where = path.isEmpty() ? SocketPath() : path;
   // A stale socket of a crashed instance; the caller holds the instance lock.
-  QLocalServer::removeServer(path);
+  QLocalServer::removeServer(where);
   m_server.setSocketOptions(QLocalServer::UserAccessOption);
-  return m_server.listen(path);
+  const bool ok = m_server.listen(where);
+  if (ok) m_idleTimer.start();
+  return ok;
 }
 
 bool PeerBus::IsListening() const { return m_server.isListening(); }
 
+QString PeerBus::ListeningPath() const { return m_server.fullServerName(); }
+
+void PeerBus::SetLimits(const Limits& limits) {
+  m_limits = limits;
+  m_limits.maxConnections = std::max(1, m_limits.maxConnections);
+  m_limits.maxFrame = std::max<qsizetype>(64, m_limits.maxFrame);
+  m_limits.idleTimeoutMs = std::max(1, m_limits.idleTimeoutMs);
+  m_idleTimer.setInterval(std::clamp(m_limits.idleTimeoutMs / 4, 10, 1000));
+}
+
+int PeerBus::ConnectionCount() const {
+  return static_cast<int>(
+      std::count_if(m_peers.begin(), m_peers.end(), [](const auto& p) { return !p->socket.isNull(); }));
+}
+
+bool PeerBus::OverOutputLimit(const QLocalSocket* socket) const {
+  return socket->bytesToWrite() > m_limits.maxUnreadOutput;
+}
+
 void PeerBus::Broadcast(const PeerMessage& message) {
   const QByteArray frame = message.Encode();
-  for (auto& peer : m_peers)
-    if (peer && peer->state() == QLocalSocket::ConnectedState) peer->write(frame);
+  std::vector<QLocalSocket*> overLimit;
+  for (auto& peer : m_peers) {
+    QLocalSocket* socket = peer->socket;
+    if (!socket || socket->state() != QLocalSocket::ConnectedState) continue;
+    socket->write(frame);
+    if (OverOutputLimit(socket)) overLimit.push_back(socket);
+  }
+  for (QLocalSocket* socket : overLimit) {
+    auto it = std::find_if(m_peers.begin(), m_peers.end(), [&](const auto& p) { return p->socket == socket; });
+    if (it != m_peers.end()) Drop(it->get(), "unread output");
+  }
 }
 
 bool PeerBus::SendToRunning(const PeerMessage& message, int timeoutMs) {
@@ -55,9 +109,9 @@ bool PeerBus::SendToRunning(const PeerMessage& message, int timeoutMs) {
   return ok;
 }
 
-bool PeerBus::Request(const PeerMessage& message, PeerMessage* answer, int timeoutMs) {
+bool PeerBus::Request(const PeerMessage& message, PeerMessage* answer, int timeoutMs, const QString& path) {
   QLocalSocket socket;
-  socket.connectToServer(SocketPath());
+  socket.connectToServer(path.isEmpty() ? SocketPath() : path);
   if (!socket.waitForConnected(timeoutMs)) return false;
   socket.write(message.Encode());
   if (!socket.waitForBytesWritten(timeoutMs)) return false;
@@ -73,31 +127,103 @@ bool PeerBus::Request(const PeerMessage& message, PeerMessage* answer, int timeo
 
 void PeerBus::OnNewConnection() {
   while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-    m_peers.emplace_back(socket);
+    // At the limit, the peer that has been quiet longest makes room, so a
+    // crowd of idle connections cannot lock the program's own tools out.
+    while (ConnectionCount() >= m_limits.maxConnections) {
+      auto quietest = std::min_element(m_peers.begin(), m_peers.end(),
+                                       [](const auto& a, const auto& b) { return a->lastActive < b->lastActive; });
+      Drop(quietest->get(), "too many connections");
+    }
+    auto peer = std::make_unique<Peer>();
+    peer->socket = socket;
+    peer->lastActive = m_clock.elapsed();
+    socket->setReadBufferSize(std::max<qint64>(kMinReadBuffer, m_limits.maxFrame + 4));
+    m_peers.push_back(std::move(peer));
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Forget(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0) OnReadyRead(socket);
   }
-  std::erase_if(m_peers, [](const QPointer<QLocalSocket>& p) { return p.isNull(); });
+}
+
+void PeerBus::Forget(QLocalSocket* socket) {
+  std::erase_if(m_peers, [socket](const auto& p) { return p->socket.isNull() || p->socket == socket; });
+}
+
+void PeerBus::Drop(Peer* peer, const char* why) {
+  QPointer<QLocalSocket> socket = peer->socket;
+  // The peer goes first: nothing may reach it through the signals below.
+  std::erase_if(m_peers, [peer](const auto& p) { return p.get() == peer; });
+  ++m_refused;
+  if (!socket) return;
+  qCDebug(lcPeer) << "peer closed:" << why;
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
 }
 
 void PeerBus::OnReadyRead(QLocalSocket* socket) {
-  QByteArray buffer = socket->property("pending").toByteArray();
-  buffer.append(socket->readAll());
+  const auto find = [this, socket]() -> Peer* {
+    for (auto& p : m_peers)
+      if (p->socket == socket) return p.get();
+    return nullptr;
+  };
+  Peer* peer = find();
+  if (!peer) return;
+
+  // Appended where the buffer ends; its capacity grows by doubling, so a
+  // frame split into many pieces is copied a bounded number of times.
+  const qint64 available = socket->bytesAvailable();
+  if (available > 0) {
+    QByteArray& buffer = peer->buffer;
+    const qsizetype old = buffer.size();
+    const qsizetype needed = old + static_cast<qsizetype>(available);
+    if (needed > buffer.capacity()) buffer.reserve(std::max(needed, buffer.capacity() * 2));
+    buffer.resize(needed);
+    const qint64 got = socket->read(buffer.data() + old, available);
+    buffer.resize(old + static_cast<qsizetype>(std::max<qint64>(got, 0)));
+    if (got > 0) {
+      m_bytesReceived += got;
+      peer->lastActive = m_clock.elapsed();
+    }
+  }
+
   for (;;) {
     PeerMessage message;
-    bool bad = false;
-    if (PeerMessage::Decode(buffer, &message, &bad)) {
-      emit MessageReceived(message, socket);
-      continue;
-    }
-    if (bad) {
-      // A peer that speaks garbage loses its connection, nothing else.
-      socket->abort();
+    const qsizetype used = PeerMessage::DecodeFrom(peer->buffer.constData() + peer->start,
+                                                   peer->buffer.size() - peer->start, &message, m_limits.maxFrame);
+    if (used < 0) {
+      // Too long or garbage: the peer loses its connection, nothing else.
+      Drop(peer, "malformed or oversized frame");
       return;
     }
-    break;
+    if (used == 0) break;
+    peer->start += used;
+    QPointer<QLocalSocket> guard(socket);
+    emit MessageReceived(message, socket);
+    // The handler may have run an event loop in which the peer went.
+    peer = guard ? find() : nullptr;
+    if (!peer) return;
+    if (OverOutputLimit(socket)) {
+      Drop(peer, "unread output");
+      return;
+    }
   }
-  socket->setProperty("pending", buffer);
+
+  // What is left is one unfinished frame; it moves to the front once.
+  if (peer->start > 0) {
+    peer->buffer.remove(0, peer->start);
+    peer->start = 0;
+  }
+  if (peer->buffer.isEmpty() && peer->buffer.capacity() > kKeptBufferCapacity) peer->buffer = QByteArray();
+}
+
+void PeerBus::OnIdleCheck() {
+  const qint64 now = m_clock.elapsed();
+  std::vector<Peer*> idle;
+  for (auto& p : m_peers)
+    if (now - p->lastActive > m_limits.idleTimeoutMs) idle.push_back(p.get());
+  for (Peer* p : idle) Drop(p, "idle");
 }
 
 }  // namespace platform

@@ -71,6 +71,16 @@ Json::Value CBasicProfiledata::LoadInto(const std::string& path, Json::Value& se
   const Json::Value& element = J::Element(J::Member(document, "Device"), index);
   if (element.isObject() && !wrongShape) {
     section = element;
+    // A value of the wrong type (text where a number belongs) reads as the
+    // default's value, and the file is written back corrected; what it held
+    // is kept beside as ".bad".
+    const Json::Value defaults = m_jsonFile.ReadJson(m_defaultPath);
+    if (J::ReplaceWrongTypes(section, J::Element(J::Member(defaults, "Device"), index)) > 0) {
+      CJsonFile::KeepAside(path, true);
+      J::ArrayElement(J::ArrayMember(document, "Device"), index) = section;
+      if (!DocumentSaver::Instance().Save(path, document))
+        qCWarning(lcProfiles) << "could not correct profile" << QString::fromStdString(path);
+    }
     return section;
   }
   if (!element.isNull()) wrongShape = true;

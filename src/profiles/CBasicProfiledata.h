@@ -4,7 +4,8 @@
 // setters for the keys all devices share. Setters change the section only;
 // Save writes it into the profile file, keeping the file's other keys.
 //
-// Reading is defensive: a value of the wrong JSON type reads as missing, a
+// Reading is defensive: a value of the wrong JSON type reads as missing (on
+// Load: as the default profile's value, and the file is corrected), a
 // profile file that does not parse is kept beside as "<name>.bad" before the
 // defaults replace it, and identifiers read from files name files only inside
 // the user device folder.
@@ -53,7 +54,10 @@ class CBasicProfiledata {
   // When it is missing (or not an object), the default file's element is
   // taken and written into the file, whose other top-level keys stay; a
   // file that does not parse is first kept as "<name>.bad". Loading the
-  // default file itself never writes. Returns a copy of the section.
+  // default file itself never writes. Values of another JSON type than the
+  // default's (text where a number belongs) are replaced by the default's
+  // and the file is written back, its old text kept as ".bad". Returns a
+  // copy of the section.
   Json::Value Load(const std::string& path);
   // The same for the secondary section `other`.
   Json::Value LoadOther(const std::string& path);

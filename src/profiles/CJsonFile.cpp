@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "profiles/ProfilesLog.h"
 
@@ -242,9 +241,7 @@ bool CJsonFile::WriteFileAtomically(const std::string& path, std::string_view by
   fs::path temp;
   std::FILE* f = nullptr;
   for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-    std::ostringstream name;
-    name << '.' << FromPath(target.filename()) << '.' << ProcessId() << '.' << counter.fetch_add(1) << ".tmp";
-    temp = folder / ToPath(name.str());
+    temp = folder / ToPath(TemporaryFileName(FromPath(target.filename()), ProcessId(), counter.fetch_add(1)));
     f = CreateExclusive(temp);
     if (!f && errno != EEXIST) break;
   }
@@ -263,6 +260,50 @@ bool CJsonFile::WriteFileAtomically(const std::string& path, std::string_view by
   }
   SyncFolder(folder);
   return true;
+}
+
+std::string CJsonFile::TemporaryFileName(const std::string& fileName, long long pid, unsigned long long n) {
+  return "." + fileName + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+bool CJsonFile::IsTemporaryFileName(const std::string& name, long long* pid) {
+  // From the end: ".tmp", the counter, the process id, then "." + a file name.
+  static constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return false;
+  std::string_view rest(name.data(), name.size() - kSuffix.size());
+  std::string_view numbers[2];
+  for (std::string_view& number : numbers) {
+    const size_t dot = rest.find_last_of('.');
+    if (dot == std::string_view::npos) return false;
+    number = rest.substr(dot + 1);
+    rest = rest.substr(0, dot);
+    if (number.empty() || number.size() > 19) return false;
+    for (char c : number)
+      if (c < '0' || c > '9') return false;
+  }
+  // numbers[0] is the counter, numbers[1] the process id.
+  if (rest.size() < 2 || rest.front() != '.') return false;
+  if (pid) *pid = std::stoll(std::string(numbers[1]));
+  return true;
+}
+
+int CJsonFile::RemoveStaleTemporaryFiles(const std::string& folder, fs::file_time_type startedAt) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError)) continue;
+    long long pid = 0;
+    if (!IsTemporaryFileName(FromPath(it->path().filename()), &pid) || pid == ProcessId()) continue;
+    const auto written = fs::last_write_time(it->path(), entryError);
+    if (entryError || written >= startedAt) continue;
+    if (fs::remove(it->path(), entryError)) {
+      ++removed;
+      qCDebug(lcProfiles) << "stale temporary file removed:" << QString::fromStdString(FromPath(it->path()));
+    }
+  }
+  return removed;
 }
 
 std::string CJsonFile::KeepAside(const std::string& path, bool copy) {

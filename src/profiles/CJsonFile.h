@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,16 @@ class CJsonFile {
   static std::string KeepAside(const std::string& path, bool copy);
   // Writes bytes through a temporary file in the same folder and renames it.
   static bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+  // The temporary file a write of `fileName` goes through:
+  // "." + fileName + "." + process id + "." + counter + ".tmp".
+  static std::string TemporaryFileName(const std::string& fileName, long long pid, unsigned long long n);
+  // True for a name of that form; `pid` gets its process id.
+  static bool IsTemporaryFileName(const std::string& name, long long* pid = nullptr);
+  // Removes the temporary files of that form that a write killed half-way
+  // left in `folder`: only those of another process, last written before
+  // `startedAt` (this process's start). Returns how many went.
+  static int RemoveStaleTemporaryFiles(const std::string& folder, std::filesystem::file_time_type startedAt);
 };
 
 }  // namespace profiles

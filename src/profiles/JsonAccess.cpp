@@ -1,5 +1,6 @@
 #include "profiles/JsonAccess.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace profiles {
@@ -113,6 +114,54 @@ Json::Value& JsonAccess::ArrayMember(Json::Value& parent, const char* key) {
 Json::Value& JsonAccess::ArrayElement(Json::Value& array, size_t index) {
   if (!array.isArray()) array = Json::Value(Json::arrayValue);
   return array[static_cast<Json::ArrayIndex>(index)];
+}
+
+namespace {
+enum class Kind { Null, Number, String, Array, Object };
+
+Kind KindOf(const Json::Value& v) {
+  switch (v.type()) {
+    case Json::nullValue:
+      return Kind::Null;
+    case Json::stringValue:
+      return Kind::String;
+    case Json::arrayValue:
+      return Kind::Array;
+    case Json::objectValue:
+      return Kind::Object;
+    default:
+      return Kind::Number;  // int, uint, real, boolean
+  }
+}
+
+// Nesting followed at most (documents of the program are a few levels deep).
+constexpr int kMaxRepairDepth = 64;
+
+size_t Replace(Json::Value& value, const Json::Value& model, bool arrayElement, int depth) {
+  const Kind want = KindOf(model);
+  if (want == Kind::Null || depth > kMaxRepairDepth) return 0;
+  if (arrayElement && value.isNull()) return 0;
+  const bool fits = want == Kind::Number ? JsonAccess::Integer(value).has_value() : KindOf(value) == want;
+  if (!fits) {
+    value = model;
+    return 1;
+  }
+  size_t replaced = 0;
+  if (want == Kind::Object) {
+    for (auto it = model.begin(); it != model.end(); ++it) {
+      const std::string name = it.name();
+      if (value.isMember(name)) replaced += Replace(value[name], *it, false, depth + 1);
+    }
+  } else if (want == Kind::Array) {
+    const Json::ArrayIndex n = std::min(value.size(), model.size());
+    for (Json::ArrayIndex i = 0; i < n; ++i) replaced += Replace(value[i], model[i], true, depth + 1);
+  }
+  return replaced;
+}
+}  // namespace
+
+size_t JsonAccess::ReplaceWrongTypes(Json::Value& value, const Json::Value& model) {
+  return Replace(value, model, false, 0);
 }
 
 bool JsonAccess::IsValidUtf8(const std::string& text) {

@@ -40,6 +40,14 @@ class JsonAccess {
   // Ensures `value` is an object.
   static Json::Value& AsObject(Json::Value& value);
 
+  // Puts `model`'s value wherever `value` holds a value of another JSON type
+  // than `model` has at the same place (members of objects by name, elements
+  // of arrays by position; numbers and booleans count as one type, and a
+  // number no integer getter can read counts as wrong). A null array element
+  // stays (it is an unused slot); members and elements `model` lacks stay
+  // as they are. Returns how many values were replaced.
+  static size_t ReplaceWrongTypes(Json::Value& value, const Json::Value& model);
+
   // `text` with every invalid UTF-8 sequence replaced by U+FFFD.
   static std::string ValidUtf8(const std::string& text);
   static bool IsValidUtf8(const std::string& text);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/Folders.h"
+#include "profiles/CJsonFile.h"
 #include "profiles/JsonAccess.h"
 
 namespace profiles {
@@ -33,6 +34,20 @@ std::string ProfileFolders::FileInFolder(const std::string& folder, const std::s
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path + stem + extension;
+}
+
+int ProfileFolders::RemoveStaleTemporaryFiles(std::filesystem::file_time_type startedAt) {
+  namespace fs = std::filesystem;
+  const std::string root = platform::Folders::UserDataFolder();
+  if (root.empty()) return 0;
+  int removed = CJsonFile::RemoveStaleTemporaryFiles(root, startedAt);
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(root), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (it->is_directory(entryError) && !it->is_symlink(entryError))
+      removed += CJsonFile::RemoveStaleTemporaryFiles(it->path().string(), startedAt);
+  }
+  return removed;
 }
 
 bool ProfileFolders::IsSafeFileStem(const std::string& stem) {

@@ -1,8 +1,9 @@
 // The profile reader fed arbitrary documents: the text is parsed, its first
 // Device element goes through every getter and setter of the three profile
-// classes and the light name tables, and the same bytes are loaded from a
-// file as a user profile. Nothing may throw, crash or grow without bound, and
-// whatever the setters leave must be written as a document that parses again.
+// classes and the light name tables, the same bytes are loaded from a file as
+// a user profile, and they are read and repaired as a profile list. Nothing
+// may throw, crash or grow without bound, whatever the setters leave must be
+// written as a document that parses again, and a repaired list is usable.
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "profiles/CMouseProfiledata.h"
 #include "profiles/JsonAccess.h"
 #include "profiles/LightNameTable.h"
+#include "profiles/ProfileFolders.h"
+#include "profiles/ProfileList.h"
 
 namespace {
 
@@ -137,6 +140,29 @@ void FromFile(const uint8_t* data, size_t size) {
   std::filesystem::remove(profile + ".bad", ec);
 }
 
+void AsProfileList(const Json::Value& document, const uint8_t* data, size_t size) {
+  const ProfileList::Parsed parsed = ProfileList::Parse(document);
+  Require(parsed.entries.size() <= ProfileList::kMaxProfiles);
+  for (const ProfileEntry& e : parsed.entries) Require(ProfileFolders::IsSafeFileStem(e.uuid));
+
+  const std::string folder = Scratch() + "list/";
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder, ec);
+  {
+    std::ofstream out(folder + ProfileList::kFileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  ProfileList list(folder, Scratch() + "d.Json");
+  list.LoadAndRepair();
+  // Whatever the list held, a usable profile is selected and the list reads back clean.
+  Require(list.Count() >= 1 && list.Count() <= ProfileList::kMaxProfiles);
+  Require(ProfileFolders::IsSafeFileStem(list.SelectedId()));
+  ProfileList again(folder, Scratch() + "d.Json");
+  Require(again.Load());
+  Require(again.Entries() == list.Entries() && again.Selected() == list.Selected());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -154,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LightNameTable::CustomLightNames(document, type);
   }
   FromFile(data, size);
+  AsProfileList(document, data, size);
   return 0;
 }

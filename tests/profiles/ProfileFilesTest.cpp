@@ -5,6 +5,7 @@
 #include "profiles/CJsonFile.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "profiles/CMouseProfiledata.h"
+#include "profiles/JsonAccess.h"
 #include "profiles/ProfileFolders.h"
 
 using namespace profiles;
@@ -266,4 +267,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, SafeFileStem,
 TEST(ProfileFoldersTest, FileInFolderRefusesUnsafeStems) {
   EXPECT_EQ(ProfileFolders::FileInFolder("/d", "id", ".Json"), "/d/id.Json");
   EXPECT_EQ(ProfileFolders::FileInFolder("/d/", "../id", ".Json"), "");
+}
+
+// Values of the wrong type read as the default's value, and the file is corrected once.
+TEST(ProfileWrongTypesOnDisk, ReadAsTheDefaultsAndTheFileIsWrittenBackCorrected) {
+  ScratchFolder dir;
+  const std::string path = dir.Path("p1.Json");
+  const std::string text = R"({"Device": [{"SystemStages": {"Repeat": "30", "RepeatDelay": "2", "PollingRate": 3,
+      "KeyShake": true}, "LightInfo": {"SelectItem": [4], "Light": 2}, "FrameIntervalTime": 1e300,
+      "KeyList": [null, {"Assignment": "x", "DefaultAssignment": 4}]}], "profilename": "Mine", "profileUUID": "p1"})";
+  WriteText(path, text);
+  CKeyboardProfiledata p;
+  p.SetDefaultPath(DefaultDataPath("keyboard.Json"));
+  p.SetProfilePath(path);
+  p.Load(path);
+
+  const KeyboardSystemStages s = p.GetSystemStages();
+  EXPECT_EQ(s.Repeat, 30);      // the default's
+  EXPECT_EQ(s.RepeatDelay, 1);  // the default's, not the text's 2 and not 0
+  EXPECT_EQ(s.PollingRate, 3);  // right types stay
+  EXPECT_EQ(s.KeyShake, 1);     // a boolean is a number
+  EXPECT_EQ(p.GetLightInfo().Light, 2);
+  const Json::Value defaults = CJsonFile().ReadJson(DefaultDataPath("keyboard.Json"))["Device"][0];
+  EXPECT_EQ(p.GetLightInfo().SelectItem, defaults["LightInfo"]["SelectItem"].asInt());
+  EXPECT_EQ(p.GetFrameIntervalTime(), defaults["FrameIntervalTime"].asInt());
+  const auto keys = p.GetKeyList();
+  ASSERT_EQ(keys.size(), 2u);
+  // A null element of a list stays what it is; a wrong-typed member takes the default's value.
+  EXPECT_EQ(keys[1].Current().Packed(), static_cast<uint32_t>(defaults["KeyList"][1]["Assignment"].asInt()));
+
+  const Json::Value disk = CJsonFile().ReadJson(path);
+  EXPECT_TRUE(disk["Device"][0]["SystemStages"]["Repeat"].isInt());
+  EXPECT_EQ(disk["Device"][0]["SystemStages"]["RepeatDelay"].asInt(), 1);
+  EXPECT_TRUE(disk["Device"][0]["KeyList"][0].isNull());
+  EXPECT_EQ(disk["profilename"].asString(), "Mine");
+  EXPECT_EQ(ReadText(path + ".bad"), text);
+
+  // Once corrected, a second load rewrites nothing.
+  const std::string corrected = ReadText(path);
+  CKeyboardProfiledata q;
+  q.SetDefaultPath(DefaultDataPath("keyboard.Json"));
+  q.SetProfilePath(path);
+  q.Load(path);
+  EXPECT_EQ(ReadText(path), corrected);
+  EXPECT_FALSE(Exists(path + ".bad.1"));
+}
+
+TEST(JsonAccessRepair, ReplacesOnlyValuesOfAnotherTypeThanTheModel) {
+  Json::Value value, model;
+  ASSERT_TRUE(
+      CJsonFile::ParseText(R"({"n": "1", "b": false, "s": 5, "o": [1], "a": {"x": 1}, "deep": {"k": "v", "m": 2},
+                                      "list": [null, "t", 7], "extra": "kept", "nul": null, "big": -1e300})",
+                           &value));
+  ASSERT_TRUE(CJsonFile::ParseText(R"({"n": 1, "b": 3, "s": "text", "o": {"y": 2}, "a": [9], "deep": {"k": 4, "m": 2},
+                                      "list": [{"z": 1}, 5, 6], "missing": 1, "nul": 8, "big": 2})",
+                                   &model));
+  EXPECT_EQ(JsonAccess::ReplaceWrongTypes(value, model), 8u);
+  Json::Value expected;
+  ASSERT_TRUE(
+      CJsonFile::ParseText(R"({"n": 1, "b": false, "s": "text", "o": {"y": 2}, "a": [9], "deep": {"k": 4, "m": 2},
+                                      "list": [null, 5, 7], "extra": "kept", "nul": 8, "big": 2})",
+                           &expected));
+  EXPECT_EQ(value, expected);
+  EXPECT_FALSE(value.isMember("missing"));
 }

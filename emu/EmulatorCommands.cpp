@@ -112,6 +112,20 @@ bool EmulatorCommands::Run(const std::string& line, std::string* reply) {
     if (n == 4 && !ParseNumber(w[3], 0, 15, &second)) return fail("bad second value " + w[3]);
     return done(m_emulator.SwitchProfile(*device, static_cast<uint8_t>(number), static_cast<int>(second)));
   }
+  if (verb == "poke" && n >= 5) {
+    // poke <device> <region> <offset> <byte>...: the device changing its own memory, as a key on it would.
+    const auto device = DeviceFromName(w[1]);
+    if (!device) return fail("unknown device " + w[1]);
+    long offset = 0;
+    if (!ParseNumber(w[3], 0, 1 << 24, &offset)) return fail("bad offset " + w[3]);
+    std::vector<uint8_t> bytes;
+    for (size_t i = 4; i < w.size(); ++i) {
+      long b = 0;
+      if (!ParseNumber(w[i], 0, 255, &b)) return fail("bad byte " + w[i]);
+      bytes.push_back(static_cast<uint8_t>(b));
+    }
+    return done(m_emulator.SetMemory(*device, w[2], static_cast<size_t>(offset), bytes));
+  }
   if ((verb == "save" || verb == "load") && n == 2) {
     return done(verb == "save" ? m_emulator.SaveState(w[1]) : m_emulator.LoadState(w[1]));
   }

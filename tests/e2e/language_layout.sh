@@ -23,18 +23,7 @@ wait_byte47() {
   return 1
 }
 # Sets byte 47 of profile 0's record, as the keyboard's own layout switch does.
-set_byte47() {
-  emu save "$STATE"
-  python3 - "$STATE" "$1" <<'PY'
-import json, sys
-d = json.load(open(sys.argv[1]))
-b = bytearray.fromhex(d["devices"]["keyboard"]["config"].replace(" ", ""))
-b[47] = int(sys.argv[2])
-d["devices"]["keyboard"]["config"] = b.hex()
-json.dump(d, open(sys.argv[1], "w"))
-PY
-  emu load "$STATE"
-}
+set_byte47() { emu poke keyboard config 47 "$1"; }
 clock_writes() { grep -F "out " "$TRACE" | grep -F "$CABLE" | awk '$6 == "29"' | wc -l; }
 wait_query() {
   local end=$(( $(date +%s%N) + $1 * 1000000000 ))

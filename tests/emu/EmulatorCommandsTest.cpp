@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"wireless mouse maybe", false}, CommandCase{"latency keyboard -5", false},
                       CommandCase{"fault keyboard melt", false}, CommandCase{"press 256", false},
                       CommandCase{"notify headset 0x0401", false}, CommandCase{"profile keyboard 9", false},
-                      CommandCase{"notify keyboard 12abc", false}, CommandCase{"load /nonexistent/state.json", false}));
+                      CommandCase{"notify keyboard 12abc", false}, CommandCase{"load /nonexistent/state.json", false},
+                      CommandCase{"poke keyboard config 47 1", true}, CommandCase{"poke keyboard config 47", false},
+                      CommandCase{"poke keyboard config 47 256", false}, CommandCase{"poke keyboard nowhere 0 1", false},
+                      CommandCase{"poke toaster config 0 1", false}));
 
 TEST_F(EmuFixture, TextCommandsDriveTheEmulator) {
   EmulatorCommands commands(*emulator);
@@ -47,6 +50,9 @@ TEST_F(EmuFixture, TextCommandsDriveTheEmulator) {
   EXPECT_EQ(Exchange(*link, MakeRequest(0x01))[7], 0xFF);
   ASSERT_TRUE(commands.Run("profile keyboard 3", nullptr));
   EXPECT_EQ(emulator->Memory(Device::Keyboard, "config")[0], 3);
+  ASSERT_TRUE(commands.Run("poke keyboard config 46 0x12 0x34", nullptr));
+  EXPECT_EQ(emulator->Memory(Device::Keyboard, "config")[46], 0x12);
+  EXPECT_EQ(emulator->Memory(Device::Keyboard, "config")[47], 0x34);
 }
 
 }  // namespace

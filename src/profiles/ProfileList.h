@@ -1,6 +1,6 @@
 #pragma once
 // The device's list of named profiles, "ProfileList.ini" in the user device
-// folder (Part 4.2): entries of name and identifier in display order and the
+// folder: entries of name and identifier in display order and the
 // selected index. Widgets-free; the profile list control builds on it.
 //
 // Load reads the file as it is; Repair makes it usable so that nothing the

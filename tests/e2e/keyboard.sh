@@ -14,38 +14,7 @@ STATE=$E2E_TMP/state.json
 CABLE='pid_6c21&mi_01&col04'
 DATA="$XDG_DATA_HOME/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/keyboard"
 PROFILE="$DATA/p1.Json"
-LOG=$E2E_TMP/app.log
 
-emu() { "$APP" --emu "$@" >/dev/null || fail "emulator command failed: $*"; }
-log_lines() { tail -n +"${2:-1}" "$LOG" | grep -F -- "$1" || true; }
-log_len() { wc -l <"$LOG"; }
-# Waits up to $1 seconds for a log line (from line $3 on) containing $2.
-wait_log() {
-  local end=$(( $(date +%s%N) + $1 * 1000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    [ -n "$(log_lines "$2" "${3:-1}")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The --query line of the visible control named $1 (empty when none is visible).
-control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
-# Clicks the centre of a control once it is visible, as the --query report places it.
-click_control() {
-  local line="" end=$(( $(date +%s%N) + 3000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    line=$(control_line "$1")
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "$1 is not shown"
-  sleep 0.2  # let the page settle, then ask again
-  line=$(control_line "$1")
-  local x y
-  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
-  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
-  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-}
 # Waits up to $1 seconds for the visible control $2 to show the text $3.
 wait_control_text() {
   local end=$(( $(date +%s%N) + $1 * 1000000000 ))

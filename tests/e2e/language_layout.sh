@@ -12,7 +12,6 @@ STATE=$E2E_TMP/state.json
 CABLE='pid_6c21&mi_01&col04'
 CONF="$XDG_CONFIG_HOME/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD.conf"
 
-emu() { "$APP" --emu "$@" >/dev/null || fail "emulator command failed: $*"; }
 stored_language() { sed -n 's/^LANGUAGE=//p' "$CONF" 2>/dev/null; }
 emu_byte() {
   emu save "$STATE"

@@ -12,36 +12,8 @@ start_x notray
 export QT_LOGGING_RULES="corvane.keyboard.debug=true"
 DATA="$XDG_DATA_HOME/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/keyboard"
 LIST="$DATA/ProfileList.ini"
-LOG=$E2E_TMP/app.log
 SOCKET="$XDG_RUNTIME_DIR/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/peer.sock"
 
-log_lines() { tail -n +"${2:-1}" "$LOG" | grep -F -- "$1" || true; }
-wait_log() {
-  local end=$(( $(date +%s%N) + $1 * 1000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    [ -n "$(log_lines "$2" "${3:-1}")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The --query line of the visible control named $1 (empty when none is visible).
-control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
-# Clicks the centre of a control once it is visible, as the --query report places it.
-click_control() {
-  local line="" end=$(( $(date +%s%N) + 3000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    line=$(control_line "$1")
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "$1 is not shown"
-  sleep 0.2  # let the page settle, then ask again
-  line=$(control_line "$1")
-  local x y
-  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
-  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
-  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-}
 # The selected profile's file, as the list names it.
 active_profile() {
   python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(d["profilelist"][d["profileselect"]]["profileUUID"])' "$LIST"

@@ -9,34 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_x tray
 export QT_LOGGING_RULES="corvane.keyboard.debug=true"
 DATA="$XDG_DATA_HOME/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/keyboard"
-LOG=$E2E_TMP/app.log
 
-emu() { "$APP" --emu "$@" >/dev/null || fail "emulator command failed: $*"; }
-log_lines() { tail -n +"${2:-1}" "$LOG" | grep -F -- "$1" || true; }
-log_len() { wc -l <"$LOG"; }
-wait_log() {
-  local end=$(( $(date +%s%N) + $1 * 1000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    [ -n "$(log_lines "$2" "${3:-1}")" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The --query line of the visible control named $1 (empty when none is visible).
-control_line() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -F "visible=1" | head -1 || true; }
-click_control() {
-  local line="" end=$(( $(date +%s%N) + 3000000000 ))
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    line=$(control_line "$1")
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "$1 is not shown"
-  local x y
-  x=$(sed -n 's/.* x=\([0-9-]*\) .*/\1/p' <<<"$line")
-  y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
-  xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-}
 profile_value() {
   python3 -c 'import json,sys,glob; f=[p for p in glob.glob(sys.argv[1]+"/*.Json")][0]; print(json.load(open(f))["Device"][0]["SystemStages"][sys.argv[2]])' "$DATA" "$1"
 }

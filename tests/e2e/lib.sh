@@ -76,7 +76,9 @@ click_in() {
 
 # Starts the program in the background of this shell; its pid goes to APP_PID.
 start_app() {
-  "$APP" "$@" >"$E2E_TMP/app.log" 2>&1 &
+  # Emptied here, not by the background redirection: a wait that starts at once must not read the last run's log.
+  : >"$E2E_TMP/app.log"
+  "$APP" "$@" >>"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
   APP_PIDS+=("$APP_PID")
 }

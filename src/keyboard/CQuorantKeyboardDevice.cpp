@@ -51,6 +51,8 @@ CQuorantKeyboardDevice::CQuorantKeyboardDevice(QWidget* parent) : CQuorantUSBDev
 }
 
 CQuorantKeyboardDevice::~CQuorantKeyboardDevice() {
+  // Jobs use this object's members (the mirror, the setup): the worker ends before they go.
+  StopCommands();
   // The readers call back into this object: stop them before its members go.
   // (The lighting threads join them here when they arrive.)
   CloseConsumerReader(false);

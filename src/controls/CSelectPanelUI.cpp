@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "controls/ControlClass.h"
+#include "ui/ControlClass.h"
 #include "ui/NotifyPump.h"
 
 namespace controls {
@@ -17,7 +17,7 @@ QRect CSelectPanelUI::SelectionRect(const QPoint& a, const QPoint& b) {
 int CSelectPanelUI::ApplySelection(const QRect& selection) {
   int marked = 0;
   for (QWidget* w : findChildren<QWidget*>()) {
-    if (ClassOf(w) != QLatin1String("DeviceKeyButton")) continue;
+    if (ui::ClassOf(w) != QLatin1String("DeviceKeyButton")) continue;
     const QRect r(w->mapTo(this, QPoint(0, 0)), w->size());
     const bool hit = w->isVisibleTo(this) && r.intersects(selection);
     // Key buttons expose their mark as a property; controls stay free of the keyboard.

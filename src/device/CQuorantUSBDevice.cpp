@@ -14,6 +14,7 @@
 #include "device/CMpDevicePowerUI.h"
 #include "device/LedFrame.h"
 #include "platform/Folders.h"
+#include "ui/ControlClass.h"
 #include "ui/ControlName.h"
 #include "ui/PaintManager.h"
 #include "ui/ResourceManager.h"
@@ -30,16 +31,9 @@ constexpr int kBusyMargin = 12;
 // A turning quarter circle: plain text, so it needs no image and follows the theme's font.
 constexpr const char16_t* kBusyFrames[] = {u"\u25D0", u"\u25D3", u"\u25D1", u"\u25D2"};
 
-// The class name a control reports: its "class" property, else its C++ class
-// without namespace, "C" prefix and "UI" suffix.
-QString ClassOf(const QWidget* w) {
-  const QString declared = w->property("class").toString();
-  if (!declared.isEmpty()) return declared;
-  QString name = QString::fromLatin1(w->metaObject()->className());
-  name = name.mid(name.lastIndexOf(':') + 1);
-  if (name.size() > 1 && name[0] == 'C' && name[1].isUpper()) name.remove(0, 1);
-  if (name.endsWith("UI")) name.chop(2);
-  return name;
+QString BusyText(int frame) {
+  return QString::fromUtf16(kBusyFrames[frame]) + QLatin1Char(' ') +
+         ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text"));
 }
 
 uint32_t TickMs() {
@@ -121,7 +115,7 @@ QWidget* CQuorantUSBDevice::FindChildControl(const QString& name) const {
 QWidget* CQuorantUSBDevice::GetSelectPanel() {
   if (!m_selectPanel) {
     for (QWidget* w : findChildren<QWidget*>()) {
-      if (ClassOf(w) == QLatin1String("SelectPanel")) {
+      if (ui::ClassOf(w) == QLatin1String("SelectPanel")) {
         m_selectPanel = w;
         break;
       }
@@ -230,19 +224,16 @@ void CQuorantUSBDevice::ShowPageBusy(bool busy) {
   if (!m_busyIndicator) {
     m_busyIndicator = new QLabel(this);
     m_busyIndicator->setObjectName(QStringLiteral("device_busy"));
-    m_busyIndicator->setStyleSheet(
-        QStringLiteral("QLabel#device_busy { background: rgba(20, 22, 28, 220); border-radius: 12px; padding: 6px 12px; }"));
+    m_busyIndicator->setStyleSheet(QStringLiteral(
+        "QLabel#device_busy { background: rgba(20, 22, 28, 220); border-radius: 12px; padding: 6px 12px; }"));
     m_busyIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_busySpin = new QTimer(this);
     connect(m_busySpin, &QTimer::timeout, this, [this] {
       m_busyFrame = (m_busyFrame + 1) % 4;
-      if (m_busyIndicator)
-        m_busyIndicator->setText(QString::fromUtf16(kBusyFrames[m_busyFrame]) + QLatin1Char(' ') +
-                                 ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text")));
+      if (m_busyIndicator) m_busyIndicator->setText(BusyText(m_busyFrame));
     });
   }
-  m_busyIndicator->setText(QString::fromUtf16(kBusyFrames[m_busyFrame]) + QLatin1Char(' ') +
-                           ui::ResourceManager::Instance().GetText(QStringLiteral("device_busy_text")));
+  m_busyIndicator->setText(BusyText(m_busyFrame));
   m_busyIndicator->adjustSize();
   // Bottom right, where no page keeps a control.
   m_busyIndicator->move(std::max(0, width() - m_busyIndicator->width() - kBusyMargin),
@@ -316,7 +307,7 @@ void CQuorantUSBDevice::BuildPage() {
   QWidget* panel = GetSelectPanel();
   if (!panel) return;
   for (QWidget* w : panel->findChildren<QWidget*>()) {
-    if (ClassOf(w) != QLatin1String("DeviceKeyButton")) continue;
+    if (ui::ClassOf(w) != QLatin1String("DeviceKeyButton")) continue;
     const QString name = w->objectName();
     const ui::ControlName split = ui::ControlName::Split(name);
     // Only names that end in a number are slots ("key_x" is not slot 0).

@@ -1,9 +1,9 @@
-#include "controls/ControlClass.h"
+#include "ui/ControlClass.h"
 
 #include <QVariant>
 #include <QWidget>
 
-namespace controls {
+namespace ui {
 
 QString ClassOf(const QWidget* w) {
   const QString declared = w->property("class").toString();
@@ -15,4 +15,4 @@ QString ClassOf(const QWidget* w) {
   return name;
 }
 
-}  // namespace controls
+}  // namespace ui

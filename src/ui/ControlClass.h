@@ -6,8 +6,8 @@
 
 class QWidget;
 
-namespace controls {
+namespace ui {
 
 QString ClassOf(const QWidget* w);
 
-}  // namespace controls
+}  // namespace ui

@@ -206,6 +206,22 @@ bool Emulator::SetMemory(Device device, const std::string& region, size_t offset
   return FirmwareOf(device).SetMemory(region, offset, bytes);
 }
 
+Emulator::FrameReport Emulator::Frames(Device device, size_t count) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  FrameReport report;
+  if (FrameHistory* h = FirmwareOf(device).Frames()) {
+    report.frames = h->Last(count);
+    report.complete = h->Complete();
+    report.torn = h->Torn();
+  }
+  return report;
+}
+
+void Emulator::ClearFrames(Device device) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (FrameHistory* h = FirmwareOf(device).Frames()) h->Clear();
+}
+
 std::vector<std::string> Emulator::RegionNames(Device device) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return FirmwareOf(device).RegionNames();

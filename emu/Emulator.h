@@ -73,6 +73,14 @@ class Emulator : public std::enable_shared_from_this<Emulator> {
   bool SetMemory(Device device, const std::string& region, size_t offset, const std::vector<uint8_t>& bytes);
   std::vector<std::string> RegionNames(Device device) const;
   void ResetDevice(Device device);
+  // The newest `count` complete lighting frames the device received, and its counts.
+  struct FrameReport {
+    std::vector<FrameHistory::Frame> frames;
+    uint64_t complete = 0;
+    uint64_t torn = 0;
+  };
+  FrameReport Frames(Device device, size_t count) const;
+  void ClearFrames(Device device);
 
   // --- state file ------------------------------------------------------
   Json::Value SaveStateJson() const;

@@ -1,13 +1,18 @@
 #include "emu/EmulatorCommands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
 
+#include "emu/Hex.h"
+
 namespace emu {
 
 namespace {
+
+constexpr size_t kMaxReply = 60000;
 
 bool ParseNumber(const std::string& text, long lowest, long highest, long* value) {
   if (text.empty() || text.size() > 20) return false;
@@ -125,6 +130,30 @@ bool EmulatorCommands::Run(const std::string& line, std::string* reply) {
       bytes.push_back(static_cast<uint8_t>(b));
     }
     return done(m_emulator.SetMemory(*device, w[2], static_cast<size_t>(offset), bytes));
+  }
+  if (verb == "frames" && n <= 3) {
+    // frames [count] [bytes]: the newest complete lighting frames, oldest first:
+    // a line "frames complete=C torn=T kept=K", then per frame its steady time in
+    // microseconds, its length and its first `bytes` bytes in hex.
+    long count = 10, bytes = 3;
+    if (n >= 2 && !ParseNumber(w[1], 0, static_cast<long>(FrameHistory::kCapacity), &count))
+      return fail("bad count " + w[1]);
+    if (n == 3 && !ParseNumber(w[2], 0, 4096, &bytes)) return fail("bad byte count " + w[2]);
+    const Emulator::FrameReport r = m_emulator.Frames(Device::Keyboard, static_cast<size_t>(count));
+    std::string text = "frames complete=" + std::to_string(r.complete) + " torn=" + std::to_string(r.torn) +
+                       " kept=" + std::to_string(r.frames.size());
+    for (const auto& f : r.frames) {
+      std::string line = "\n" + std::to_string(f.steadyUs) + " " + std::to_string(f.bytes.size()) + " " +
+                         Hex::Encode(f.bytes.data(), std::min(f.bytes.size(), static_cast<size_t>(bytes)), false);
+      if (text.size() + line.size() > kMaxReply) break;  // the reply must fit one peer message
+      text += line;
+    }
+    if (reply != nullptr) *reply = text;
+    return true;
+  }
+  if (verb == "frames-clear" && n == 1) {
+    m_emulator.ClearFrames(Device::Keyboard);
+    return done(true);
   }
   if ((verb == "save" || verb == "load") && n == 2) {
     return done(verb == "save" ? m_emulator.SaveState(w[1]) : m_emulator.LoadState(w[1]));

@@ -11,6 +11,7 @@
 //   notify <device> <code>
 //   profile <device> <profile> [second value]
 //   save <file> | load <file>
+//   frames [count] [bytes] | frames-clear   (the keyboard's received lighting frames)
 #include <string>
 
 #include "emu/Emulator.h"

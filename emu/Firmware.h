@@ -10,6 +10,7 @@
 #include <json/value.h>
 
 #include "emu/CommandReport.h"
+#include "emu/FrameHistory.h"
 #include "emu/Port.h"
 
 namespace emu {
@@ -47,6 +48,9 @@ class Firmware {
   Json::Value SaveJson() const;
   // All or nothing: false when a region is unknown, not hexadecimal or of the wrong size.
   bool LoadJson(const Json::Value& value);
+
+  // Lighting frames received (keyboards only); null for other models.
+  virtual FrameHistory* Frames() { return nullptr; }
 
   int ProfileCount() const { return m_profileCount; }
   size_t ProfileStride() const { return m_profileStride; }

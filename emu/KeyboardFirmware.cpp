@@ -186,8 +186,13 @@ uint8_t KeyboardFirmware::Execute(uint8_t code, const Bytes& request, Bytes& ans
       return ReadRegion("colours", offset, request, answer, kColourGroups * kColourGroupSize);
     case CommandReport::kWriteIndexed:
       return WriteRegion("colours", offset, request, kColourGroups * kColourGroupSize);
-    case CommandReport::kLightFrame:
-      return WriteRegion("frame", offset, request, 3 * kMatrixSize);
+    case CommandReport::kLightFrame: {
+      const uint8_t status = WriteRegion("frame", offset, request, 3 * kMatrixSize);
+      if (status == CommandReport::kStatusOk)
+        m_frames.Add(offset, request.data() + CommandReport::kPayload, request[CommandReport::kLength], 3 * kMatrixSize,
+                     FrameHistory::Clock::now());
+      return status;
+    }
     case CommandReport::kWriteMacro:
       return WriteRegion("macro", offset, request, kMacroUnits * 128);
     case CommandReport::kResumeLighting:

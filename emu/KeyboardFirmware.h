@@ -42,6 +42,7 @@ class KeyboardFirmware : public Firmware {
 
   void SetCablePowered(bool powered) override;
   void SwitchProfile(uint8_t profile, int secondValue) override;
+  FrameHistory* Frames() override { return &m_frames; }
 
  protected:
   void Factory() override;
@@ -50,7 +51,8 @@ class KeyboardFirmware : public Firmware {
  private:
   uint8_t WriteClock(uint32_t offset, const Bytes& request);
 
-  bool m_screenArmed = false;  // between "begin screen upload" and "end configuration"
+  bool m_screenArmed = false;
+  FrameHistory m_frames;  // between "begin screen upload" and "end configuration"
 };
 
 }  // namespace emu

@@ -516,6 +516,9 @@ void CMainWnd::OnTimer(int id) {
     case kTimerTrayMenu:
       ShowTrayMenu();
       break;
+    case kTimerGameEffect:
+      if (device::CQuorantUSBDevice* d = SelectedDevice()) RestoreGameEffect(*d);
+      break;
     default:
       break;
   }

@@ -2,6 +2,7 @@
 // The program's one top-level window: owner of the device pages, the tray
 // icon and the worker threads, and the single entry point for notifications,
 // window messages, peer messages and timers.
+#include <QByteArray>
 #include <QPointer>
 #include <QStringList>
 #include <array>
@@ -13,6 +14,7 @@
 #include "app/Language.h"
 #include "device/Discovery.h"
 #include "device/InterfaceTable.h"
+#include "device/LightInfo.h"
 #include "device/SyncLighting.h"
 #include "app/NotifyRoute.h"
 #include "platform/WorkerThread.h"
@@ -47,6 +49,10 @@ class CDeviceOptionUI;
 class CMpDevicePowerUI;
 class CQuorantUSBDevice;
 }  // namespace device
+
+namespace editors {
+class CLightControlUI;
+}
 
 namespace app {
 
@@ -160,6 +166,24 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnIgnoredMessage(ui::WPARAM wParam, ui::LPARAM lParam);
   void OnPeer17Message(ui::WPARAM wParam, ui::LPARAM lParam);
   void OnGameMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+  // Lighting: the game effect, its restore, external values from a peer.
+  static constexpr int kGameEffectMs = 5000;
+  static constexpr std::intptr_t kCopyDataExternalValues = 2;
+  static constexpr int kExternalValuesBytes = 24;
+  void StartGameEffect(device::CQuorantUSBDevice& d, int variant, int mode);
+  void RestoreGameEffect(device::CQuorantUSBDevice& d);
+  void HandleExternalValues(const QByteArray& bytes);
+  // The lighting editor's controls (every row marked lighting editor, colour or music lighting).
+  void OnLightEditor(ui::Notify& msg, int index);
+  void OnMusicColours(device::CQuorantUSBDevice& d, editors::CLightControlUI& editor, ui::Notify& msg, int index);
+  // Every lighting editor may offer same mode only while two or more devices are listed.
+  void SetSameModeAllowed(bool allowed);
+  // Every connected device into synchronised lighting with the current device's effect.
+  void SameMode(device::CQuorantUSBDevice& current);
+  // The device's mode list knows the mode (a keyboard's effect list, else the shared 1..30).
+  static bool IsKnownMode(device::CQuorantUSBDevice& d, int mode);
+  // Stores a changed record in the change order: save, apply, upload.
+  static void CommitLightInfo(device::CQuorantUSBDevice& d, const device::LightInfo& info);
   void OnTimerMessage(ui::WPARAM wParam, ui::LPARAM lParam);
   void OnTrayIconMessage(ui::WPARAM wParam, ui::LPARAM lParam);
   void OnMenuCommandMessage(ui::WPARAM wParam, ui::LPARAM lParam);

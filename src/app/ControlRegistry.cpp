@@ -25,6 +25,7 @@
 #include "device/CQuorantUSBDevice.h"
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "editors/CLightControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
 #include "ui/ControlFactory.h"
 
@@ -54,6 +55,7 @@ const std::vector<Registration> kControls = {
     {"CHandImgButtonUI", &Make<controls::CHandImgButtonUI>},
     {"CHandImgSelectButtonUI", &Make<controls::CHandImgSelectButtonUI>},
     {"CAudioRecordUI", &Make<controls::CAudioRecordUI>},
+    {"CLightControlUI", &Make<editors::CLightControlUI>},
     {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},

@@ -87,11 +87,6 @@ void CMainWnd::StartSyncLighting() {
       for (int i = 0; i < d->GetLedCount(); ++i) d->SetLedEntry(i, packed);
     });
   };
-  hooks.nowMs = [] {
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-  };
   auto* sync = &m_syncLighting;
   m_workers[kSyncLightSlot].Start(this, [sync, hooks](const platform::ThreadParam& p) { sync->Run(p, hooks); });
 }
@@ -408,6 +403,7 @@ void CMainWnd::ShowListItem(int pos, bool visible, bool select) {
     CloseSecondaryWindows();
   }
   const int visibleCount = VisibleItemCount();
+  SetSameModeAllowed(visibleCount >= 2);
   if (visibleCount < 2) {
     for (auto& list : m_devices)
       for (CQuorantUSBDevice* d : list) d->GetCommandLink().SetSynchronised(false);
@@ -502,14 +498,15 @@ QString CMainWnd::StateReport(const QStringList& controls) const {
   for (CDeviceOptionUI* item : m_items) {
     CQuorantUSBDevice* d = item->GetDevice();
     auto& link = d->GetCommandLink();
-    lines << QString("item %1 visible=%2 selected=%3 opened=%4 receiver=%5 chunk=%6 busy=%7")
+    lines << QString("item %1 visible=%2 selected=%3 opened=%4 receiver=%5 chunk=%6 busy=%7 synchronised=%8")
                  .arg(d->GetKindText())
                  .arg(item->IsItemVisible() ? 1 : 0)
                  .arg(item->IsSelected() ? 1 : 0)
                  .arg(link.IsOpened() ? 1 : 0)
                  .arg(d->IsReceiver() ? 1 : 0)
                  .arg(link.GetChunkSize())
-                 .arg(d->IsPageBusy() ? 1 : 0);
+                 .arg(d->IsPageBusy() ? 1 : 0)
+                 .arg(link.IsSynchronised() ? 1 : 0);
   }
   lines << QString("messages=%1").arg(CMsgWnd::OpenCount());
   lines << QString("ui_thread_commands=%1").arg(CommandLink::GuardedThreadCommands());

@@ -27,7 +27,9 @@ void CMainWnd::OnKeyButton(ui::Notify&, int index) {
   auto* keyboard = AsKeyboard(SelectedDevice());
   if (!keyboard || index < 0 || index >= keyboard::KeyMapView::kKeyIndexCount) return;
   if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kKeyTab) keyboard->SelectKey(index);
-  // On the lighting tab the click paints the key with the custom colour; that comes with the custom-colour editor.
+  // On the lighting tab in custom-colour mode the click paints the key with the single colour.
+  else if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kLightingTab)
+    keyboard->PaintCustomKey(index);
 }
 
 void CMainWnd::OnResetRepeat(ui::Notify&, int) {

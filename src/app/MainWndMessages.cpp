@@ -126,9 +126,11 @@ void CMainWnd::OnPeer17Message(WPARAM wParam, LPARAM lParam) {
     SetLightsControlled(true);
 }
 
-void CMainWnd::OnGameMessage(WPARAM, LPARAM) {
-  // The effect itself needs a selected device; the restore timer runs in every case.
-  SetTimer(kTimerGameEffect, 5000);
+void CMainWnd::OnGameMessage(WPARAM wParam, LPARAM lParam) {
+  if (device::CQuorantUSBDevice* d = SelectedDevice())
+    StartGameEffect(*d, static_cast<int>(wParam), static_cast<int>(lParam & 0xFF));
+  // The restore timer runs in every case.
+  SetTimer(kTimerGameEffect, kGameEffectMs);
 }
 
 void CMainWnd::OnTimerMessage(WPARAM wParam, LPARAM) { OnTimer(static_cast<int>(wParam)); }
@@ -172,8 +174,11 @@ void CMainWnd::OnDpiChangedMessage(WPARAM wParam, LPARAM) {
   qCDebug(lcApp) << "界面 DPI 发生变化";
 }
 
-void CMainWnd::OnCopyDataMessage(WPARAM, LPARAM) {
-  // Spectrum (1) and external values (2) go to audio and the keyboard once they exist.
+void CMainWnd::OnCopyDataMessage(WPARAM, LPARAM lParam) {
+  const auto* data = reinterpret_cast<const ui::CopyData*>(lParam);
+  if (!data) return;
+  if (data->dwData == kCopyDataExternalValues) HandleExternalValues(data->bytes);
+  // Spectrum (1) goes to audio once it exists.
 }
 
 }  // namespace app

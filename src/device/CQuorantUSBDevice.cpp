@@ -7,15 +7,18 @@
 #include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariantList>
 #include <chrono>
 
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
 #include "device/LedFrame.h"
+#include "device/LightEditorProperties.h"
 #include "platform/Folders.h"
 #include "ui/ControlClass.h"
 #include "ui/ControlName.h"
+#include "ui/DialogBuilder.h"
 #include "ui/PaintManager.h"
 #include "ui/ResourceManager.h"
 
@@ -122,6 +125,44 @@ QWidget* CQuorantUSBDevice::GetSelectPanel() {
     }
   }
   return m_selectPanel;
+}
+
+QWidget* CQuorantUSBDevice::AttachLightControl(const QString& hostName) {
+  if (GetLightControl()) return m_lightControl;
+  QWidget* host = FindChildControl(hostName);
+  if (!host) return nullptr;
+  ui::DialogBuilder builder;
+  QString why;
+  QWidget* editor = builder.Create(QString::fromLatin1(light_editor::kLayoutFile), host, &why);
+  if (!editor) {
+    qCWarning(lcDeviceObject) << "no lighting editor:" << why;
+    return nullptr;
+  }
+  if (!host->layout()) {
+    auto* box = new QVBoxLayout(host);
+    box->setContentsMargins(0, 0, 0, 0);
+  }
+  host->layout()->addWidget(editor);
+  editor->setProperty(light_editor::kDeviceKind, m_type);
+  m_lightControl = editor;
+  return editor;
+}
+
+void CQuorantUSBDevice::ShowLightEditor(const QStringList& modeNames, const std::vector<bool>& visible) {
+  QWidget* editor = GetLightControl();
+  if (!editor) return;
+  editor->setProperty(light_editor::kDeviceKind, m_type);
+  QVariantList flags;
+  for (bool v : visible) flags << v;
+  editor->setProperty(light_editor::kModesVisible, flags);
+  editor->setProperty(light_editor::kModeNames, modeNames);
+  const LightInfo info = GetLightInfo();
+  const auto* raw = reinterpret_cast<const uint8_t*>(&info);
+  QVariantList bytes;
+  for (size_t i = 0; i < sizeof info; ++i) bytes << raw[i];
+  editor->setProperty(light_editor::kLightInfo, bytes);
+  editor->setProperty(light_editor::kAudioLightInfo,
+                      QVariantList{m_audioLight.words[0], m_audioLight.words[1], m_audioLight.words[2]});
 }
 
 QWidget* CQuorantUSBDevice::GetLightControl() {
@@ -296,6 +337,8 @@ QString CQuorantUSBDevice::GetDefaultDataFolder() const {
 QString CQuorantUSBDevice::GetDefaultProfilePath() const { return GetDefaultDataFolder() + m_kindText + ".Json"; }
 
 void CQuorantUSBDevice::BuildPage() {
+  // Every device page carries the lighting editor under its key picture.
+  AttachLightControl(QString::fromLatin1(kLightEditorHost));
   if (m_activeProfileId.isEmpty()) {
     std::lock_guard lock(m_lightLock);
     m_keyButtons.clear();
@@ -379,12 +422,12 @@ void CQuorantUSBDevice::SetAudioLightSettings(const AudioLightInfo& info) {
   m_audioLight = info;
   // The lighting editor shows the record it is handed.
   if (QWidget* editor = GetLightControl())
-    editor->setProperty("audiolightinfo", QVariantList{info.words[0], info.words[1], info.words[2]});
+    editor->setProperty(light_editor::kAudioLightInfo, QVariantList{info.words[0], info.words[1], info.words[2]});
 }
 
 AudioLightInfo CQuorantUSBDevice::GetAudioLightSettings() {
   if (QWidget* editor = GetLightControl()) {
-    const QVariantList words = editor->property("audiolightinfo").toList();
+    const QVariantList words = editor->property(light_editor::kAudioLightInfo).toList();
     if (words.size() == 3)
       for (int i = 0; i < 3; ++i) m_audioLight.words[i] = words[i].toUInt();
   }

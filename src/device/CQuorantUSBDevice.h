@@ -5,6 +5,7 @@
 // device only through the virtual operations below.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -114,6 +115,11 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   // Children looked up on first use; null when the page has none.
   QWidget* GetSelectPanel();
   QWidget* GetLightControl();
+  // Builds the lighting editor into the page's container of that name (once); null without one.
+  QWidget* AttachLightControl(const QString& hostName);
+  static constexpr const char* kLightEditorHost = "device_key_function_page_0";
+  // Hands the editor the device kind, the mode list and the current records.
+  void ShowLightEditor(const QStringList& modeNames, const std::vector<bool>& visible);
   QStackedWidget* GetFunctionSwitch();
   QStackedWidget* GetKeyFunctionSwitch();
 
@@ -203,6 +209,12 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual int UploadCurrentKeys(int /*bank*/) { return 0; }
   virtual int UploadMacros(const std::vector<int>& /*macros*/) { return 0; }
   virtual int UploadSettings(int /*profile*/, int /*byte0*/) { return 0; }
+  // The same upload; `then` gets its result on the UI thread once the device answered. A kind
+  // without a record upload of its own has nothing to refuse: success while its link is open.
+  virtual void UploadSettingsThen(int profile, int byte0, std::function<void(int)> then) {
+    UploadSettings(profile, byte0);
+    if (then) then(m_commandLink.IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer);
+  }
   virtual void LoadLists() {}
   virtual void SetKeyNames(const std::map<int, QString>& names) { m_keyNames = names; }
   const std::map<int, QString>& GetKeyNames() const { return m_keyNames; }

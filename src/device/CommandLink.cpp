@@ -214,6 +214,20 @@ int CommandLink::Chunked(uint8_t code, uint8_t* readInto, const uint8_t* writeFr
   if (base + total > limit) return kBadRequest;
 
   std::mutex* lockFor = LockFor(info->lock);
+  std::unique_lock<std::mutex> frameLock;
+  if (info->fastExchange) {
+    // A live frame is worth nothing late and must never arrive torn: when the
+    // link is busy at its first report the whole frame is skipped, otherwise
+    // all of it goes out under the stream lock.
+    if (IsBusy()) {
+      const int chunk = m_chunkSize.load();
+      m_dropped += static_cast<uint64_t>((total + chunk - 1) / chunk);
+      ++m_droppedFrames;
+      qCDebug(lcHidProtocol) << "放弃灯光数据";
+      return kSuccess;
+    }
+    frameLock = std::unique_lock(m_streamLock);
+  }
   for (int offset = 0; offset < total;) {
     const int chunk = info->fixedChunk ? static_cast<int>(kMaxPayload) : m_chunkSize.load();
     const int length = std::min(chunk, total - offset);
@@ -233,14 +247,6 @@ int CommandLink::Chunked(uint8_t code, uint8_t* readInto, const uint8_t* writeFr
     uint32_t answered = 0;
     int result;
     if (info->fastExchange) {
-      // Live frames are worth nothing late: skip the report rather than wait.
-      if (IsBusy()) {
-        ++m_dropped;
-        qCDebug(lcHidProtocol) << "放弃灯光数据";
-        offset += length;
-        continue;
-      }
-      std::lock_guard lock(m_streamLock);
       result = ExchangeOn(true, request, kReportLength, answer, kReportLength, &status, &answered);
     } else if (lockFor) {
       std::lock_guard lock(*lockFor);

@@ -76,6 +76,8 @@ class CommandLink {
   bool IsBusy() const { return m_busy.load() > 0; }
   // Lighting-frame reports skipped because the link was busy.
   uint64_t DroppedFrameReports() const { return m_dropped; }
+  // Whole lighting frames skipped because the link was busy at their first report.
+  uint64_t DroppedFrames() const { return m_droppedFrames; }
   // The device's pauses (after the first screen report, before end configuration); tests and benchmarks replace it.
   void SetSleeper(Sleeper sleeper);
 
@@ -139,6 +141,7 @@ class CommandLink {
   std::atomic<int> m_chunkSize{kReceiverChunk};
   std::atomic<bool> m_longWait{false};
   std::atomic<uint64_t> m_dropped{0};
+  std::atomic<uint64_t> m_droppedFrames{0};
   std::mutex m_sleeperMutex;
   Sleeper m_sleeper;
 };

@@ -24,20 +24,36 @@ CommonEffect SyncLighting::GetEffect() const {
   return m_effect;
 }
 
-bool SyncLighting::Tick(uint32_t nowMs) {
-  m_ticks.Advance(nowMs);
-  return m_ticks.Reached(Threshold(GetEffect().params.speed));
-}
+bool SyncLighting::Tick(uint32_t tickMs) { return m_ticks.Due(tickMs, Threshold(GetEffect().params.speed)); }
 
-LedColor SyncLighting::Step(uint32_t nowMs) {
+LedColor SyncLighting::Step(uint32_t realMs) {
   const CommonEffect e = GetEffect();
+  const EffectParams& p = e.params;
+  const uint8_t level = BrightnessLevel(p.light);
   std::span<LedColor> none;
   switch (e.type) {
-    case 0: return StepBreathing(m_state, e.params, none);
-    case 1: return StepStatic(e.params, none);
-    case 2: return StepFlash(m_state, e.params, nowMs, none);
-    case 3: return StepSpectrum(m_state, e.params, none);
-    default: return StepOff(none);
+    case 0: {
+      m_state.phase = Stepper(p.fx != 0, kBreathingSteps, m_state.phase, 1);
+      if (m_state.phase < 2)
+        m_state.colorIndex = static_cast<uint8_t>((m_state.colorIndex + kBreathingWheelStep) % kWheelSize);
+      const Rgb colour = p.multiColor ? WheelColor(m_state.colorIndex) : p.SetColour();
+      return MakeLedColor(colour, static_cast<uint8_t>(kBreathingCurve[m_state.phase] * level / 256));
+    }
+    case 1:
+      return StepStatic(p, none);
+    case 2: {
+      if (realMs - m_state.flashTimeMs >= FlashPeriodMs(p.speed)) {
+        m_state.flashOn = !m_state.flashOn;
+        m_state.flashTimeMs = realMs;
+        m_state.colorIndex = static_cast<uint8_t>((m_state.colorIndex + kFlashWheelStep) % kWheelSize);
+      }
+      if (!m_state.flashOn) return LedColor{};
+      return MakeLedColor(p.multiColor ? WheelColor(m_state.colorIndex) : p.SetColour(), level);
+    }
+    case 3:
+      return StepSpectrum(m_state, p, none);
+    default:
+      return StepOff(none);
   }
 }
 
@@ -48,8 +64,7 @@ void SyncLighting::Run(const platform::ThreadParam& param, const Hooks& hooks) {
       if (param.stopEvent->Wait(1000)) break;
       continue;
     }
-    const uint32_t now = hooks.nowMs();
-    if (Tick(now)) hooks.apply(Step(now));
+    if (Tick(hooks.tickMs())) hooks.apply(Step(hooks.realMs()));
   }
   qCDebug(lcSyncLighting) << "同步灯光线程设定退出";
 }

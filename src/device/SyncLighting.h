@@ -24,15 +24,21 @@ class SyncLighting {
 
   void SetEffect(const CommonEffect& effect);
   CommonEffect GetEffect() const;
-  // One step of the common effect: the entry every LED gets.
-  LedColor Step(uint32_t nowMs);
-  // Counts the tick reading; true when a step is due.
-  bool Tick(uint32_t nowMs);
+  // The common effect's own steps: breathing moves the wheel by 16 whenever
+  // the phase is below 2, flash by 14 at every flip (both over 192).
+  static constexpr int kBreathingWheelStep = 16;
+  static constexpr int kFlashWheelStep = 14;
+
+  // One step of the common effect: the entry every LED gets. `realMs` times the flash.
+  LedColor Step(uint32_t realMs);
+  // Counts the tick-clock reading; true when a step is due.
+  bool Tick(uint32_t tickMs);
 
   struct Hooks {
     std::function<bool()> anySynchronised;
     std::function<void(const LedColor&)> apply;  // write the entry into every synchronised device
-    std::function<uint32_t()> nowMs;
+    std::function<uint32_t()> tickMs = SystemTickMs;
+    std::function<uint32_t()> realMs = RealMs;
   };
   void Run(const platform::ThreadParam& param, const Hooks& hooks);
 

@@ -5,6 +5,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
@@ -25,6 +26,7 @@
 #include "ui/Messenger.h"
 #include "ui/OptionGroup.h"
 #include "ui/ResourceManager.h"
+#include "ui/ScreenSample.h"
 
 Q_LOGGING_CATEGORY(lcKeyboard, "corvane.keyboard", QtWarningMsg)
 
@@ -46,11 +48,23 @@ std::vector<KeyBinding> Bindings(const std::vector<profiles::KeyAssignment>& lis
 QString Text(const char* id) { return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)); }
 }  // namespace
 
+namespace {
+constexpr int kScreenSampleMs = 40;
+}  // namespace
+
 CQuorantKeyboardDevice::CQuorantKeyboardDevice(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
+  m_lighting =
+      std::make_unique<KeyboardLighting>(GetCommandLink(), LightLock(), [this] { return IsLightsControlled(); });
+  // Screen follow grabs on the UI thread, only while that mode is on.
+  m_screenTimer = new QTimer(this);
+  m_screenTimer->setInterval(kScreenSampleMs);
+  connect(m_screenTimer, &QTimer::timeout, this, &CQuorantKeyboardDevice::SampleScreen);
 }
 
 CQuorantKeyboardDevice::~CQuorantKeyboardDevice() {
+  // The lighting threads read the links and the lights flag: they end first.
+  m_lighting->Stop();
   // Jobs use this object's members (the mirror, the setup): the worker ends before they go.
   StopCommands();
   // The readers call back into this object: stop them before its members go.
@@ -80,6 +94,7 @@ QString CQuorantKeyboardDevice::ChooseProfileWithoutList() {
 }
 
 void CQuorantKeyboardDevice::BuildPageContent() {
+  AttachLightControl(QString::fromLatin1(kLightEditorHost));
   if (GetActiveProfileId().isEmpty() && !FindChildControl("DeviceProfileItem"))
     SetActiveProfileId(ChooseProfileWithoutList());
   if (GetActiveProfileId().isEmpty()) {
@@ -132,7 +147,8 @@ void CQuorantKeyboardDevice::Connect() {
         if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
         ApplyConfigRead(out->config, out->read, false);
         RefreshPage(1);
-        // Lighting threads start here when the lighting engine arrives.
+        m_lighting->SetKeyMaps(m_setupShown.Maps(), m_setupShown.Info().MatrixSize());
+        m_lighting->Start();
         // The screen editor window is shown again here when it exists.
         SubmitSettingsUpload(nullptr, 0, 0, {});
         RunCommand(nullptr, [this](const platform::Event&) {
@@ -183,13 +199,14 @@ void CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag, std::function<v
 void CQuorantKeyboardDevice::ApplyConfigRead(int result, const ConfigRecord::ReadOutcome& out, bool languageFlag) {
   if (result != CommandLink::kSuccess) return;
   m_activeDeviceProfile = out.profile;
+  const uint8_t previousMode = static_cast<uint8_t>(m_lighting->Mode());
   CQuorantUSBDevice::SetLightEffect(out.settings.light);
   m_system = out.settings.system;
   m_frameInterval = out.settings.frameInterval;
   m_deviceSystem = out.settings.system;
   // The information block's share of the figure stays; the record's two bytes are read anew.
   m_capacityFigure = m_setupShown.Info().CapacityAddend() + out.capacityAddend;
-  // The mode start with the keyboard's custom colours belongs to the lighting engine.
+  ApplyLightingMirror(previousMode);
   if (languageFlag && out.languageParam >= 0) {
     if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kLanguageMessage, out.languageParam);
   }
@@ -205,6 +222,14 @@ int CQuorantKeyboardDevice::UploadSettings(int profile, int byte0) {
   if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
   SubmitSettingsUpload(nullptr, profile, byte0, {});
   return CommandLink::kSuccess;
+}
+
+void CQuorantKeyboardDevice::UploadSettingsThen(int profile, int byte0, std::function<void(int)> then) {
+  if (!GetCommandLink().IsOpened()) {
+    if (then) then(CommandLink::kNoAnswer);
+    return;
+  }
+  SubmitSettingsUpload(nullptr, profile, byte0, std::move(then));
 }
 
 void CQuorantKeyboardDevice::SubmitSettingsUpload(QWidget* origin, int profile, int byte0,
@@ -304,19 +329,157 @@ void CQuorantKeyboardDevice::ResetToDefaultProfile() {
 }
 
 void CQuorantKeyboardDevice::ApplyLightSettings() {
-  const uint8_t oldMode = GetLightInfo().SelectItem;
+  // The mode the engine runs, not the record: SetLightEffect may have changed that already.
+  const uint8_t oldMode = static_cast<uint8_t>(m_lighting->Mode());
   CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
   const device::AudioLightInfo audio = m_profile.GetAudioLightInfo();
   CQuorantUSBDevice::SetAudioLightSettings(audio);
   m_audioLight = audio;
-  const uint8_t mode = GetLightInfo().SelectItem;
-  if (mode != oldMode || mode == ConfigRecord::kCustomColourMode) {
-    // Mode start (with the profile's custom colours of mode 19) belongs to the lighting engine.
-  }
-  // The per-key effect list, the random hues of mode 24 and the effect step
-  // counter are lighting-engine state; only the side file is read here.
   m_profile.LoadLightConfig(m_lightConfigPath);
   m_customSteps = m_profile.GetCustomEffect();
+  const std::vector<profiles::LightListEntry> overlays = m_profile.GetLightList();
+  m_lighting->WithEngine([&](LightingEngine& engine) {
+    engine.Overlays().Replace(overlays);
+    engine.Sequence().Replace(m_customSteps);
+  });
+  ApplyLightingMirror(oldMode);
+}
+
+void CQuorantKeyboardDevice::ApplyLightingMirror(uint8_t previousMode) {
+  const device::LightInfo info = GetLightInfo();
+  const bool start = info.SelectItem != previousMode || info.SelectItem == ConfigRecord::kCustomColourMode;
+  LightingEngine::Leds custom{};
+  if (info.SelectItem == ConfigRecord::kCustomColourMode) {
+    LoadCustomColours();
+    for (size_t i = 0; i < custom.size(); ++i)
+      custom[i] = {m_customColours[i].red, m_customColours[i].green, m_customColours[i].blue, m_customColours[i].alpha};
+  }
+  m_lighting->Apply(info, m_audioLight, GetLayoutIndex(), start,
+                    info.SelectItem == ConfigRecord::kCustomColourMode ? &custom : nullptr);
+  UpdateScreenTimer();
+}
+
+// ---- live colours -------------------------------------------------------------
+
+void CQuorantKeyboardDevice::UpdateScreenTimer() {
+  if (m_lighting->Mode() == LightingEngine::kScreenFollowMode) {
+    if (!m_screenTimer->isActive()) {
+      SampleScreen();
+      m_screenTimer->start();
+    }
+  } else {
+    m_screenTimer->stop();
+  }
+}
+
+bool CQuorantKeyboardDevice::IsScreenSampling() const { return m_screenTimer->isActive(); }
+
+void CQuorantKeyboardDevice::SampleScreen() {
+  const std::optional<QRgb> colour = ui::ScreenSample::CentreOfPrimaryScreen();
+  if (!colour) return;  // an empty grab keeps the last colour
+  m_lighting->SetScreenColour({static_cast<uint8_t>(qRed(*colour)), static_cast<uint8_t>(qGreen(*colour)),
+                               static_cast<uint8_t>(qBlue(*colour))});
+}
+
+void CQuorantKeyboardDevice::ShowLedFrame() {
+  if (!IsLightsControlled() || !isVisible()) return;
+  const int tab = GetFunctionTab();
+  bool changed = false;
+  if (GetCommandLink().IsSynchronised()) {
+    // The synchronised-lighting thread writes the device's list meanwhile.
+    const device::LedColorList& list = GetLedColors();
+    for (size_t i = 0; i < m_preview.size(); ++i) {
+      const device::LedColor c = i < list.size() ? list[i] : device::LedColor{};
+      if (m_preview[i] != c) changed = true;
+      m_preview[i] = c;
+    }
+  } else {
+    changed = m_lighting->TakeSnapshot(m_preview, m_previewGeneration);
+    if (changed) {
+      device::LedColorList& list = GetLedColors();
+      std::copy_n(m_preview.begin(), std::min(list.size(), m_preview.size()), list.begin());
+    }
+  }
+  // Off the lighting tab the keys are painted unlit once; an unchanged frame is not painted again.
+  if (tab != KeyMapView::kLightingTab && m_paintedTab != KeyMapView::kLightingTab && m_paintedTab != -1) return;
+  if (!changed && tab == m_paintedTab) return;
+  m_painted.assign(m_preview.begin(), m_preview.end());
+  KeyMapView::PaintLights(GetLedViews(), m_painted, tab);
+  m_paintedTab = tab;
+}
+
+void CQuorantKeyboardDevice::SendLedFrame() { m_lighting->SendLedFrame(); }
+
+void CQuorantKeyboardDevice::OnMusicLevels(const int* levels, int count) { m_lighting->OnMusicLevels(levels, count); }
+
+void CQuorantKeyboardDevice::OnExternalValues(const uint32_t* values, int count) {
+  m_lighting->OnExternalValues(values, count);
+}
+
+// ---- custom colours (mode 19) ---------------------------------------------------
+
+void CQuorantKeyboardDevice::LoadCustomColours() {
+  const int group = m_profile.GetCustomGroupIndex();
+  const std::vector<profiles::RgbaColor> colours = m_profile.GetCustomLightColors(group, KeyMaps::kSize);
+  for (size_t i = 0; i < m_customColours.size(); ++i) {
+    const profiles::RgbaColor c = i < colours.size() ? colours[i] : profiles::RgbaColor{};
+    m_customColours[i] = {c.Red, c.Green, c.Blue, 255};
+  }
+}
+
+void CQuorantKeyboardDevice::WriteCustomColours(bool painted) {
+  std::vector<profiles::RgbaColor> list;
+  list.reserve(m_customColours.size());
+  for (const auto& c : m_customColours) list.push_back({c.red, c.green, c.blue, c.alpha});
+  m_profile.SetCustomLightColors(list, m_profile.GetCustomGroupIndex());
+  SaveProfile();
+  LightingEngine::Leds leds{};
+  for (size_t i = 0; i < leds.size(); ++i)
+    leds[i] = {m_customColours[i].red, m_customColours[i].green, m_customColours[i].blue, m_customColours[i].alpha};
+  m_lighting->SetCustomColours(leds);
+  // The keyboard takes custom colours only while it shows them.
+  if (GetLightInfo().SelectItem != ConfigRecord::kCustomColourMode || !GetCommandLink().IsOpened()) return;
+  const int n = m_setupShown.Info().MatrixSize();
+  const std::vector<uint8_t> frame = painted ? CustomColourFrame::BuildPainted(m_customColours, m_setupShown.Maps(), n)
+                                             : CustomColourFrame::Build(m_customColours, m_setupShown.Maps(), n);
+  RunCommand(
+      nullptr, [this, frame](const platform::Event&) { return CustomColourFrame::WriteFrame(GetCommandLink(), frame); },
+      {}, "custom colours");
+}
+
+bool CQuorantKeyboardDevice::PaintCustomKey(int keyIndex) {
+  const device::LightInfo info = GetLightInfo();
+  if (info.SelectItem != ConfigRecord::kCustomColourMode || GetFunctionTab() != KeyMapView::kLightingTab) return false;
+  if (!CustomColourFrame::Paint(m_customColours, keyIndex, {info.Red, info.Green, info.Blue, 255})) return false;
+  WriteCustomColours(true);
+  return true;
+}
+
+void CQuorantKeyboardDevice::SetCustomGroup(int group) {
+  if (group < 0) return;
+  m_profile.SetCustomGroupIndex(group);
+  SaveProfile();
+}
+
+void CQuorantKeyboardDevice::ReloadCustomColours() {
+  LoadCustomColours();
+  LightingEngine::Leds leds{};
+  for (size_t i = 0; i < leds.size(); ++i)
+    leds[i] = {m_customColours[i].red, m_customColours[i].green, m_customColours[i].blue, m_customColours[i].alpha};
+  m_lighting->SetCustomColours(leds);
+  if (GetLightInfo().SelectItem != ConfigRecord::kCustomColourMode || !GetCommandLink().IsOpened()) return;
+  const std::vector<uint8_t> frame =
+      CustomColourFrame::Build(m_customColours, m_setupShown.Maps(), m_setupShown.Info().MatrixSize());
+  RunCommand(
+      nullptr, [this, frame](const platform::Event&) { return CustomColourFrame::WriteFrame(GetCommandLink(), frame); },
+      {}, "custom colours");
+}
+
+void CQuorantKeyboardDevice::FillCustomColours(bool black) {
+  const device::LightInfo info = GetLightInfo();
+  CustomColourFrame::Fill(m_customColours, black ? CustomColourFrame::Colour{0, 0, 0, 255}
+                                                 : CustomColourFrame::Colour{info.Red, info.Green, info.Blue, 255});
+  WriteCustomColours(false);
 }
 
 void CQuorantKeyboardDevice::SetKindNumber(int n) {
@@ -394,7 +557,7 @@ void CQuorantKeyboardDevice::DeselectKeyPicker() {
 void CQuorantKeyboardDevice::RefreshPage(int flag) {
   LoadLists();
   RefreshKeyButtons();
-  // The lighting editor and the custom colour group take their records here when they arrive.
+  ShowLightEditor(m_effectNames, m_effectVisible);
   SystemSettingsPanel(this).Show(m_system);
   if (auto* interval = qobject_cast<QLineEdit*>(FindChildControl("frame_interval_time_edit")))
     interval->setText(QString::number(flag ? m_frameInterval : kDefaultFrameInterval));
@@ -584,8 +747,14 @@ void CQuorantKeyboardDevice::OnDeviceNotification(uint16_t code) {
   }
 }
 
-void CQuorantKeyboardDevice::OnKeyReaction(int, bool) {
-  // Key reaction effects belong to the lighting engine.
+void CQuorantKeyboardDevice::OnKeyReaction(int matrixPosition, bool pressed) {
+  const KeyMaps::Map& matrix = m_setupShown.Maps().KeyToMatrix();
+  for (size_t i = 0; i < matrix.size(); ++i) {
+    if (matrix[i] != KeyMaps::kNone && matrix[i] == matrixPosition) {
+      m_lighting->OnKeyIndex(static_cast<int>(i), pressed);
+      return;
+    }
+  }
 }
 
 }  // namespace keyboard

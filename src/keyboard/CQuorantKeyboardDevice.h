@@ -6,13 +6,16 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/CQuorantUSBDevice.h"
 #include "keyboard/ConfigRecord.h"
+#include "keyboard/CustomColourFrame.h"
 #include "keyboard/DeviceNotification.h"
 #include "keyboard/DeviceSetup.h"
+#include "keyboard/KeyboardLighting.h"
 #include "keyboard/SystemSettingChange.h"
 #include "keyboard/SystemSettings.h"
 #include "profiles/CKeyboardProfiledata.h"
@@ -53,6 +56,7 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   int UploadCurrentKeys(int bank) override;
   int UploadMacros(const std::vector<int>& macros) override;
   int UploadSettings(int profile, int byte0) override;
+  void UploadSettingsThen(int profile, int byte0, std::function<void(int)> then) override;
   void LoadLists() override;
   void SelectFunctionTab(int n) override;
   void LoadProfile() override;
@@ -63,6 +67,27 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   void SetAudioLightSettings(const device::AudioLightInfo& info) override;
   device::AudioLightInfo GetAudioLightSettings() override;
   void SelectKey(int index) override;
+  // The live colours on the key map, only on the lighting tab and only when they changed.
+  void ShowLedFrame() override;
+  void SendLedFrame() override;
+  void OnMusicLevels(const int* levels, int count) override;
+  void OnExternalValues(const uint32_t* values, int count) override;
+
+  // The lighting thread pair (started by Connect, stopped by the destructor).
+  KeyboardLighting& Lighting() { return *m_lighting; }
+  // Mode 19: a click on a key of the lighting tab paints it with the single
+  // colour; fill paints every key with it (or black). Saved into the
+  // profile's current custom group and written to the keyboard.
+  bool PaintCustomKey(int keyIndex);
+  void FillCustomColours(bool black);
+  // The custom colour group: mirrored into the editor, saved into the profile.
+  void SetCustomGroup(int group);
+  // That group's colours from the profile, into the engine and to the keyboard.
+  void ReloadCustomColours();
+  const CustomColourFrame::Colours& CustomColours() const { return m_customColours; }
+  // Screen follow's grab, on the UI thread: the last colour stays when the grab is empty.
+  void SampleScreen();
+  bool IsScreenSampling() const;
 
   // Binds the page's controls (run once from BuildPage).
   virtual void BuildPageContent();
@@ -129,6 +154,11 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   void ShowDeviceSystemValues();
   void RefreshKeyButtons();
   void DeselectKeyPicker();
+  // Mirror, music record and (when the mode changed or is 19) the mode start.
+  void ApplyLightingMirror(uint8_t previousMode);
+  void LoadCustomColours();
+  void WriteCustomColours(bool painted);
+  void UpdateScreenTimer();
 
   std::vector<profiles::KeyAssignment> m_keyList;
   std::vector<profiles::KeyAssignment> m_keyListCopy;
@@ -163,6 +193,14 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   QStringList m_customLightNames;
   device::AudioLightInfo m_audioLight;
   std::vector<profiles::LedEffectStep> m_customSteps;
+
+  std::unique_ptr<KeyboardLighting> m_lighting;
+  CustomColourFrame::Colours m_customColours{};
+  LightingEngine::Leds m_preview{};
+  uint64_t m_previewGeneration = 0;
+  device::LedColorList m_painted;
+  int m_paintedTab = -1;
+  QTimer* m_screenTimer = nullptr;
 };
 
 }  // namespace keyboard

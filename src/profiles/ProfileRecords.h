@@ -35,38 +35,10 @@ struct KeyAssignment {
   friend bool operator==(const KeyAssignment&, const KeyAssignment&) = default;
 };
 
-// One per-LED overlay entry of `LightList`; `valid` is 0 for a null element.
-struct LightListEntry {
-  uint8_t LEDREGMode = 0;
-  uint8_t LEDBrightness = 0;
-  uint8_t LEDSpeed = 0;
-  uint8_t LEDDirection = 0;
-  uint8_t LEDMultiColor = 0;
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  uint8_t reserved[2] = {};
-  uint8_t valid = 0;
-
-  friend bool operator==(const LightListEntry&, const LightListEntry&) = default;
-};
-static_assert(sizeof(LightListEntry) == 11);
-
-// One step of a custom light effect (".light" file).
-struct LedEffectStep {
-  uint8_t LEDREGMode = 0;
-  uint8_t LEDBrightness = 0;
-  uint8_t LEDSpeed = 0;
-  uint8_t LEDDirection = 0;
-  uint8_t LEDMultiColor = 0;
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  uint32_t Time = 0;  // milliseconds
-  uint32_t Cyle = 0;
-
-  friend bool operator==(const LedEffectStep&, const LedEffectStep&) = default;
-};
+// The per-LED overlay entry of `LightList` and the custom effect step of a
+// ".light" file are lighting records the devices play; they live with them.
+using LightListEntry = device::LightListEntry;
+using LedEffectStep = device::LedEffectStep;
 
 struct RgbaColor {
   uint8_t Red = 0;

@@ -111,6 +111,7 @@ TEST_F(CommandLinkTest, LightingFrameIsDroppedWhileBusyAndCountedAsSent) {
   const uint8_t frame[170 * 3] = {};
   EXPECT_EQ(link.SendLightingFrame(frame, sizeof frame), 1);
   EXPECT_EQ(link.DroppedFrameReports(), 10u);  // 510 bytes in 56-byte reports, none sent
+  EXPECT_EQ(link.DroppedFrames(), 1u);
   release.set_value();
   EXPECT_EQ(writer.get(), 1);
   for (const auto& line : backend->TakeTrace()) EXPECT_EQ(line.find("0012"), std::string::npos) << line;

@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"notify keyboard 12abc", false}, CommandCase{"load /nonexistent/state.json", false},
                       CommandCase{"poke keyboard config 47 1", true}, CommandCase{"poke keyboard config 47", false},
                       CommandCase{"poke keyboard config 47 256", false}, CommandCase{"poke keyboard nowhere 0 1", false},
-                      CommandCase{"poke toaster config 0 1", false}));
+                      CommandCase{"poke toaster config 0 1", false}, CommandCase{"frames", true},
+                      CommandCase{"frames 512 396", true}, CommandCase{"frames 513", false},
+                      CommandCase{"frames -1", false}, CommandCase{"frames-clear", true},
+                      CommandCase{"frames-clear now", false}));
 
 TEST_F(EmuFixture, TextCommandsDriveTheEmulator) {
   EmulatorCommands commands(*emulator);

@@ -15,6 +15,8 @@ namespace controls {
 class CColorPaletteUI : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int barheight READ GetBarHeight WRITE SetBarHeight)
+  // For editors that reach the palette by name only (they cannot name this class).
+  Q_PROPERTY(quint32 selectcolor READ GetSelectColor WRITE SetSelectColor)
 
  public:
   explicit CColorPaletteUI(QWidget* parent = nullptr);

@@ -205,15 +205,20 @@ void CLightControlUI::ShowPreview(const char* name, uint32_t argb) {
   }
 }
 
+namespace {
+// The palette control is reached by name: its "selectcolor" property is the opaque colour.
+constexpr const char* kPaletteColour = "selectcolor";
+}  // namespace
+
 void CLightControlUI::SetPaletteColor(uint32_t argb) {
-  if (auto* p = Child<QWidget>("deng_Color_Pallet")) p->setProperty("color", QColor::fromRgba(argb));
+  if (auto* p = Child<QWidget>("deng_Color_Pallet")) p->setProperty(kPaletteColour, QVariant::fromValue<quint32>(argb));
   ShowPreview("deng_colordp_btn", argb);
 }
 
 uint32_t CLightControlUI::GetPaletteColor() {
   auto* p = Child<QWidget>("deng_Color_Pallet");
-  if (!p || !p->property("color").isValid()) return 0xFF000000u;
-  return p->property("color").value<QColor>().rgba() | 0xFF000000u;
+  if (!p || !p->property(kPaletteColour).isValid()) return 0xFF000000u;
+  return p->property(kPaletteColour).toUInt() | 0xFF000000u;
 }
 
 uint32_t CLightControlUI::GetPresetColor(int n, bool audio) {
@@ -379,14 +384,15 @@ void CLightControlUI::SetAudioEditColour(device::Rgb c) {
 }
 
 void CLightControlUI::SetAudioPaletteColor(uint32_t argb) {
-  if (auto* p = Child<QWidget>("deng_audioColor_Pallet")) p->setProperty("color", QColor::fromRgba(argb));
+  if (auto* p = Child<QWidget>("deng_audioColor_Pallet"))
+    p->setProperty(kPaletteColour, QVariant::fromValue<quint32>(argb));
   ShowPreview("deng_audiocolordp_btn", argb);
 }
 
 uint32_t CLightControlUI::GetAudioPaletteColor() {
   auto* p = Child<QWidget>("deng_audioColor_Pallet");
-  if (!p || !p->property("color").isValid()) return 0xFF000000u;
-  return p->property("color").value<QColor>().rgba() | 0xFF000000u;
+  if (!p || !p->property(kPaletteColour).isValid()) return 0xFF000000u;
+  return p->property(kPaletteColour).toUInt() | 0xFF000000u;
 }
 
 bool CLightControlUI::IsForegroundChosen() {

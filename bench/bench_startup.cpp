@@ -1,5 +1,6 @@
 // Start-up of the real program to its first shown window, and its resident
-// memory at that moment. Each iteration starts a fresh process with a private
+// memory at that moment; and the CPU the program takes while it sits on the
+// emulated keyboard's page in a static lighting mode (target: under 2 % of a core). Each iteration starts a fresh process with a private
 // runtime folder (so the single-instance lock never meets the previous run)
 // and asks it with --query until the window shows; the figure includes the
 // last query's own start (a few milliseconds).
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +126,64 @@ void BM_StartupToFirstShow(benchmark::State& state) {
   }
   state.counters["rss_MB"] = rss / 1024.0;
 }
+
+// CPU seconds (user + system) a process has used, from /proc; -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return -1;
+  char buffer[1024] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  const char* after = std::strrchr(buffer, ')');  // the command name may hold spaces
+  if (!after || n == 0) return -1;
+  unsigned long utime = 0, stime = 0;
+  if (std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_IdleCpuOnTheKeyboardPage(benchmark::State& state) {
+  const std::string exe = std::string(CORVANE_BIN_DIR) + "/corvane";
+  const std::string base = "/tmp/corvane-bench-idle-" + std::to_string(getpid());
+  std::filesystem::create_directories(base + "/run");
+  std::filesystem::permissions(base + "/run", std::filesystem::perms::owner_all);
+  std::vector<std::string> env = {"HOME=" + base, "XDG_RUNTIME_DIR=" + base + "/run",
+                                  "XDG_CONFIG_HOME=" + base + "/config", "XDG_DATA_HOME=" + base + "/data"};
+  const char* display = std::getenv("DISPLAY");
+  env.push_back(display ? std::string("DISPLAY=") + display : std::string("QT_QPA_PLATFORM=offscreen"));
+  pid_t pid = 0;
+  // The emulated keyboard starts in its static mode (the factory record).
+  Capture(exe, {"--simulate-devices=keyboard"}, env, &pid);
+  const auto t0 = std::chrono::steady_clock::now();
+  bool shown = false;
+  while (pid > 0 && !shown && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+    shown = Capture(exe, {"--query"}, env).find("item keyboard visible=1") != std::string::npos;
+    usleep(100000);
+  }
+  double share = -1;
+  for (auto _ : state) {
+    if (!shown) {
+      state.SkipWithError("the keyboard page did not show");
+      break;
+    }
+    sleep(2);  // the page settles
+    const double before = ProcessCpuSeconds(pid);
+    const auto w0 = std::chrono::steady_clock::now();
+    sleep(10);
+    const double used = ProcessCpuSeconds(pid) - before;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    share = used / wall * 100.0;
+    state.SetIterationTime(wall);
+  }
+  state.counters["cpu_percent_of_a_core"] = share;
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  std::filesystem::remove_all(base);
+}
+
+BENCHMARK(BM_IdleCpuOnTheKeyboardPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_StartupToFirstShow)->UseManualTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);

@@ -16,6 +16,10 @@ namespace app {
 
 namespace {
 constexpr int kHighestSharedMode = 30;
+
+editors::CLightControlUI* LightEditorOf(device::CQuorantUSBDevice* d) {
+  return d ? qobject_cast<editors::CLightControlUI*>(d->GetLightControl()) : nullptr;
+}
 constexpr uint8_t kFallbackMode = 1;
 constexpr uint8_t kHighestRestorableMode = 20;
 }  // namespace
@@ -42,6 +46,7 @@ void CMainWnd::StartGameEffect(device::CQuorantUSBDevice& d, int variant, int mo
     return;
   }
   d.GetCommandLink().SetSynchronised(false);
+  if (auto* editor = LightEditorOf(&d)) editor->SelectMode(mode);
   device::LightInfo info = d.GetLightInfo();
   if (variant == 0)
     info.OldLedmode =
@@ -54,6 +59,7 @@ void CMainWnd::RestoreGameEffect(device::CQuorantUSBDevice& d) {
   d.GetCommandLink().SetSynchronised(false);
   device::LightInfo info = d.GetLightInfo();
   info.SelectItem = IsKnownMode(d, info.OldLedmode) ? info.OldLedmode : kFallbackMode;
+  if (auto* editor = LightEditorOf(&d)) editor->SelectMode(info.SelectItem);
   CommitLightInfo(d, info);
 }
 
@@ -65,17 +71,9 @@ void CMainWnd::HandleExternalValues(const QByteArray& bytes) {
   if (keyboard) keyboard->OnExternalValues(values, kExternalValuesBytes / 4);
 }
 
-}  // namespace app
-
 // ---- the lighting editor ----------------------------------------------------------
 
-namespace app {
-
 namespace {
-
-editors::CLightControlUI* EditorOf(device::CQuorantUSBDevice* d) {
-  return d ? qobject_cast<editors::CLightControlUI*>(d->GetLightControl()) : nullptr;
-}
 
 keyboard::CQuorantKeyboardDevice* KeyboardOf(device::CQuorantUSBDevice* d) {
   return qobject_cast<keyboard::CQuorantKeyboardDevice*>(d);
@@ -93,7 +91,7 @@ uint32_t Argb(device::Rgb c) { return 0xFF000000u | uint32_t{c.red} << 16 | uint
 
 void CMainWnd::OnLightEditor(ui::Notify& msg, int index) {
   device::CQuorantUSBDevice* d = SelectedDevice();
-  editors::CLightControlUI* editor = EditorOf(d);
+  editors::CLightControlUI* editor = LightEditorOf(d);
   if (!d || !editor) {
     qCWarning(lcLightingRoutes) << "lighting change without an editor:" << msg.senderName;
     return;
@@ -224,7 +222,7 @@ void CMainWnd::OnMusicColours(device::CQuorantUSBDevice& d, editors::CLightContr
 void CMainWnd::SetSameModeAllowed(bool allowed) {
   for (auto& list : m_devices)
     for (device::CQuorantUSBDevice* d : list)
-      if (auto* editor = EditorOf(d)) editor->SetSameModeAllowed(allowed);
+      if (auto* editor = LightEditorOf(d)) editor->SetSameModeAllowed(allowed);
 }
 
 void CMainWnd::SameMode(device::CQuorantUSBDevice& current) {
@@ -254,7 +252,7 @@ void CMainWnd::SameMode(device::CQuorantUSBDevice& current) {
           static_cast<uint8_t>(std::min<int>(copy.Light, editors::LightLayoutTable::MaxBrightness(d->GetDeviceType())));
       copy.Speed =
           static_cast<uint8_t>(std::min<int>(copy.Speed, editors::LightLayoutTable::MaxSpeed(d->GetDeviceType())));
-      if (auto* editor = EditorOf(d)) editor->ShowLightInfo(copy);
+      if (auto* editor = LightEditorOf(d)) editor->ShowLightInfo(copy);
       d->SetLightEffect(copy);
       d->SaveProfile();
       d->ApplyLightSettings();

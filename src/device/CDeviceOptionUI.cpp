@@ -296,7 +296,7 @@ void CDeviceOptionUI::OnTimer(int id) {
       break;
     case kTimerFrame:
       device->ShowLedFrame();
-      if (m_ledView && IsSelected() && device->IsWindowActive()) m_ledView->update();
+      if (m_ledView && IsSelected() && device->IsWindowActive() && device->TakeLedFrameChanged()) m_ledView->update();
       if (link.IsOpened()) SetTimer(kTimerFrame, receiverMode ? kFrameReceiverMs : kFrameCableMs);
       break;
     case kTimerReload:

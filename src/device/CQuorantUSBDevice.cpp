@@ -389,6 +389,7 @@ void CQuorantUSBDevice::ShowLedFrame() {
     view->setProperty("ledbrightness", c.brightness);
     view->setProperty("ledshow", 1);
     view->update();
+    MarkLedFrameChanged();
   }
 }
 

@@ -193,6 +193,9 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual void StepOff();
   // Hands every visible LED view its colour; nothing while the lights are not controlled.
   virtual void ShowLedFrame();
+  // True once after ShowLedFrame changed what the LED views show: the list item repaints its
+  // picture only then, so an unchanging page costs nothing.
+  bool TakeLedFrameChanged() { return m_ledFrameChanged.exchange(false); }
   virtual void SendLedFrame() {}
   virtual void Connect() {}
   virtual void Reload() {}
@@ -260,6 +263,7 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual int ReaderStopMs() const { return 500; }
 
   QWidget* FindChildControl(const QString& name) const;
+  void MarkLedFrameChanged() { m_ledFrameChanged = true; }
   // The slots a key picture binds its buttons into (keyboard key map view).
   std::vector<QPointer<QWidget>>& KeyButtonSlots() { return m_keyButtons; }
   std::vector<QPointer<QWidget>>& LedViewSlots() { return m_ledViews; }
@@ -318,6 +322,7 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   // Written by the UI thread, read by the device's threads.
   std::atomic<bool> m_lightsControlled{true};
   std::atomic<bool> m_windowActive{true};
+  std::atomic<bool> m_ledFrameChanged{true};
   LightInfo m_lightInfo;
   AudioLightInfo m_audioLight;
   EffectState m_effectState;

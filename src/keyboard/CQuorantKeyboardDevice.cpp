@@ -184,6 +184,8 @@ ConfigRecord::Settings CQuorantKeyboardDevice::CurrentSettings() const {
 }
 
 void CQuorantKeyboardDevice::ReadConfigRecord(bool languageFlag, std::function<void(int)> then) {
+  // The keyboard leaves synchronised lighting; its own lighting thread runs again.
+  GetCommandLink().SetSynchronised(false);
   auto out = std::make_shared<ConfigRecord::ReadOutcome>();
   RunCommand(
       nullptr,

@@ -76,6 +76,7 @@ class LightingEngine {
   const Leds& Colours() const { return m_leds; }
   Leds& Colours() { return m_leds; }
   const Levels& MusicLevels() const { return m_music; }
+  const std::array<uint32_t, lighting::kAuxLevels>& AuxLevels() const { return m_aux; }
   uint8_t Level(int key) const { return Valid(key) ? m_level[static_cast<size_t>(key)] : 0; }
   uint8_t Hue(int key) const { return Valid(key) ? m_hue[static_cast<size_t>(key)] : 0; }
   uint8_t Phase() const { return m_phase; }

@@ -3,6 +3,7 @@
 // and external values from a peer.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -25,6 +26,7 @@
 namespace {
 
 using app::CMainWnd;
+constexpr std::intptr_t kExternalValuesKind = 2;  // WM_COPYDATA kind of external values
 
 class LightingRoutes : public ::testing::Test {
  protected:
@@ -147,10 +149,10 @@ TEST_F(LightingRoutes, ExternalValuesAreBoundedAndShortOnesZeroFilled) {
     return out;
   };
   QByteArray big(4000, '\x01');
-  ui::CopyData data{CMainWnd::kCopyDataExternalValues, big};
+  ui::CopyData data{kExternalValuesKind, big};
   m_wnd->HandleMessage(ui::msg::kCopyData, 0, reinterpret_cast<ui::LPARAM>(&data));
   EXPECT_EQ(aux()[5], 0x01010101u);
-  ui::CopyData shortData{CMainWnd::kCopyDataExternalValues, QByteArray("\x02\x00\x00\x00\x03", 5)};
+  ui::CopyData shortData{kExternalValuesKind, QByteArray("\x02\x00\x00\x00\x03", 5)};
   m_wnd->HandleMessage(ui::msg::kCopyData, 0, reinterpret_cast<ui::LPARAM>(&shortData));
   EXPECT_EQ(aux()[0], 2u);
   EXPECT_EQ(aux()[1], 3u);

@@ -34,6 +34,8 @@ struct Signal {
   std::function<cd(int n)> value;
 };
 
+void PrintTo(const Signal& s, std::ostream* os) { *os << s.name; }
+
 std::vector<cd> Make(const Signal& s) {
   std::vector<cd> x(N);
   for (int n = 0; n < N; ++n) x[n] = s.value(n);

@@ -177,8 +177,9 @@ void CMainWnd::OnDpiChangedMessage(WPARAM wParam, LPARAM) {
 void CMainWnd::OnCopyDataMessage(WPARAM, LPARAM lParam) {
   const auto* data = reinterpret_cast<const ui::CopyData*>(lParam);
   if (!data) return;
+  if (data->dwData == 1) OnSpectrumData(data->bytes);
   if (data->dwData == kCopyDataExternalValues) HandleExternalValues(data->bytes);
-  // Spectrum (1) goes to audio once it exists.
+  // 3 and 4 are capture notices.
 }
 
 }  // namespace app

@@ -109,7 +109,7 @@ const LayoutNames kLookups[] = {
      {"audio_select_tab1", "audio_select_tab2", "audio_select_tab3", "audio_select_tab4", "audio_edit_name1",
       "audio_edit_name2", "audio_edit_name3", "audio_edit_name4", "audio_r_slider", "audio_g_slider", "audio_b_slider",
       "audio_r_value", "audio_g_value", "audio_b_value", "okbtn", "closebtn", "maxbtn", "restorebtn"}},
-    {"XML\\DeviceXml\\keyboarddevice.xml", {"music_setting_btn"}},
+    {"XML\\CustomControlXML\\LightControl.xml", {"music_setting_btn"}},
 };
 
 class Layouts : public ::testing::Test {

@@ -274,6 +274,7 @@ void CMainWnd::OnWindowInit() {
   StartSyncLighting();
   SetTimer(kTimerStartup, 100);
   m_firstShow = true;
+  LoadAudioStyles();
 }
 
 void CMainWnd::ApplyLanguage(int index) {
@@ -515,7 +516,7 @@ void CMainWnd::OnTimer(int id) {
     case kTimerStartup:
       FitToMonitor();
       update();
-      // Audio capture starts here once it exists.
+      StartAudioCapture();
       break;
     case kTimerClock:
       RefreshKeyboardClock();
@@ -539,6 +540,7 @@ void CMainWnd::OnDestroy() {
 }
 
 void CMainWnd::StopWorkers() {
+  StopAudioCapture();
   for (auto& w : m_workers) w.StopEvent().Set();
   for (int i = 0; i < kWorkerSlots; ++i) {
     if (!m_workers[i].IsRunning()) continue;

@@ -15,6 +15,7 @@
 #include "controls/CChartViewUI.h"
 #include "controls/CCircleProgressUI.h"
 #include "controls/CCloudShareListItemUI.h"
+#include "controls/CColorPaletteUI.h"
 #include "controls/CHandImgButtonUI.h"
 #include "controls/CHandImgSelectButtonUI.h"
 #include "controls/CSelectPanelUI.h"
@@ -63,6 +64,7 @@ const std::vector<Registration> kControls = {
     {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},
+    {"CColorPaletteUI", &Make<controls::CColorPaletteUI>},
 };
 }  // namespace
 

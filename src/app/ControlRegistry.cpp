@@ -27,7 +27,10 @@
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMousePadDevice.h"
 #include "editors/CLightControlUI.h"
+#include "editors/CKeySetControlUI.h"
+#include "editors/CMacroControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "ui/ControlFactory.h"
 
 namespace app {
@@ -57,6 +60,9 @@ const std::vector<Registration> kControls = {
     {"CHandImgSelectButtonUI", &Make<controls::CHandImgSelectButtonUI>},
     {"CAudioRecordUI", &Make<controls::CAudioRecordUI>},
     {"CLightControlUI", &Make<editors::CLightControlUI>},
+    {"CKeySetControlUI", &Make<editors::CKeySetControlUI>},
+    {"CDeviceProfileUI", &Make<profiles::CDeviceProfileUI>},
+    {"CMacroControlUI", &Make<editors::CMacroControlUI>},
     {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},

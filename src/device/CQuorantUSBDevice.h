@@ -219,6 +219,14 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
     if (then) then(m_commandLink.IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer);
   }
   virtual void LoadLists() {}
+  // A key's assignment, packed type << 16 | parameter 1 << 8 | parameter 2;
+  // false when the key has no entry.
+  virtual bool GetKeyAssignment(int /*index*/, uint32_t* /*current*/, uint32_t* /*fallback*/) const { return false; }
+  // A new current code for a key: kept in the profile, saved, and the key
+  // map sent. False when the key has no entry.
+  virtual bool StoreKeyAssignment(int /*index*/, uint32_t /*packed*/) { return false; }
+  // The device's macro names, in list order (the index is the macro index).
+  virtual QStringList GetMacroNames() const { return {}; }
   virtual void SetKeyNames(const std::map<int, QString>& names) { m_keyNames = names; }
   const std::map<int, QString>& GetKeyNames() const { return m_keyNames; }
   virtual void FadeStep(int key, int mode);

@@ -527,6 +527,7 @@ void CMainWnd::OnTimer(int id) {
       break;
     case kTimerGameEffect:
       if (device::CQuorantUSBDevice* d = SelectedDevice()) RestoreGameEffect(*d);
+      break;
     case kTimerProfile:
       CompletePendingSwitch();
       break;

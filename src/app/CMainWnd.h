@@ -34,6 +34,10 @@ namespace ui {
 class MenuWnd;
 }
 
+namespace keyboard {
+class CQuorantKeyboardDevice;
+}
+
 namespace windows {
 class CAboutWnd;
 class CSetWnd;
@@ -244,6 +248,17 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnKeyboardSystemSetting(ui::Notify& msg, int index);
   void OnFunctionTab(ui::Notify& msg, int index);
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
+  // Screen tab (MainWndScreen.cpp).
+  void OnScreenButton(ui::Notify& msg, int index);
+  void OnScreenSelect(ui::Notify& msg, int index);
+  void OnScreenCombo(ui::Notify& msg, int index);
+  void OnScreenInterval(ui::Notify& msg, int index);
+  void OnScreenStrokeStart(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnScreenStrokeEnd(ui::WPARAM wParam, ui::LPARAM lParam);
+  void RunScreenUpload(keyboard::CQuorantKeyboardDevice* kb, bool all);
+  void TellScreen(const char* textId);
+  // Asks before unsaved screen frames are left behind; false keeps the screen tab.
+  bool MayLeaveScreenTab();
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
   // secondary windows (MainWndWindows.cpp)

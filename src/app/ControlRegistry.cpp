@@ -27,6 +27,7 @@
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMousePadDevice.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
+#include "keyboard/screen/ScreenCanvas.h"
 #include "ui/ControlFactory.h"
 
 namespace app {
@@ -59,6 +60,7 @@ const std::vector<Registration> kControls = {
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},
     {"CColorPaletteUI", &Make<controls::CColorPaletteUI>},
+    {"ScreenCanvas", &Make<keyboard::ScreenCanvas>},
 };
 }  // namespace
 

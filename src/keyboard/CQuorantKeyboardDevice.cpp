@@ -16,6 +16,7 @@
 #include "keyboard/MacroBlob.h"
 #include "keyboard/MacroFiles.h"
 #include "keyboard/SystemSettingsPanel.h"
+#include "keyboard/screen/ScreenTab.h"
 #include "platform/Event.h"
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
@@ -130,6 +131,7 @@ void CQuorantKeyboardDevice::Connect() {
       [this, out](int) {
         qCDebug(lcKeyboard) << "device setup" << out->setup;
         if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
+        UpdateScreenGeometry();
         ApplyConfigRead(out->config, out->read, false);
         RefreshPage(1);
         // Lighting threads start here when the lighting engine arrives.
@@ -235,7 +237,7 @@ int CQuorantKeyboardDevice::WriteClock(int profile) {
 void CQuorantKeyboardDevice::RefreshClock() {
   CommandLink& link = GetCommandLink();
   // A screen upload or any other work in progress keeps the link; the clock waits for the next turn.
-  if (!link.IsOpened() || link.IsBusy() || !Commands().IsIdle()) return;
+  if (!link.IsOpened() || link.IsBusy() || !Commands().IsIdle() || m_screenUploading) return;
   RunCommand(
       nullptr, [this](const platform::Event&) { return WriteClock(0); }, {}, "clock");
 }
@@ -432,6 +434,10 @@ void CQuorantKeyboardDevice::SelectKey(int index) {
 void CQuorantKeyboardDevice::SelectFunctionTab(int n) {
   CQuorantUSBDevice::SelectFunctionTab(n);
   KeyMapView::EnableFnKey(GetKeyButtons(), n);
+  if (n == 9)
+    OpenScreenTab();
+  else if (m_screen)
+    m_screen->HideEditor();
 }
 
 // ---- uploads ---------------------------------------------------------------

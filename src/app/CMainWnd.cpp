@@ -266,6 +266,7 @@ void CMainWnd::OnWindowInit() {
   StartSyncLighting();
   SetTimer(kTimerStartup, 100);
   m_firstShow = true;
+  LoadAudioStyles();
 }
 
 void CMainWnd::ApplyLanguage(int index) {
@@ -507,7 +508,7 @@ void CMainWnd::OnTimer(int id) {
     case kTimerStartup:
       FitToMonitor();
       update();
-      // Audio capture starts here once it exists.
+      StartAudioCapture();
       break;
     case kTimerClock:
       RefreshKeyboardClock();
@@ -527,6 +528,7 @@ void CMainWnd::OnDestroy() {
 }
 
 void CMainWnd::StopWorkers() {
+  StopAudioCapture();
   for (auto& w : m_workers) w.StopEvent().Set();
   for (int i = 0; i < kWorkerSlots; ++i) {
     if (!m_workers[i].IsRunning()) continue;

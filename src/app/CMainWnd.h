@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/Language.h"
+#include "audio/AudioStyles.h"
+#include "audio/MusicBands.h"
 #include "device/Discovery.h"
 #include "device/InterfaceTable.h"
 #include "device/SyncLighting.h"
@@ -36,6 +38,10 @@ class MenuWnd;
 
 namespace keyboard {
 class CQuorantKeyboardDevice;
+}
+
+namespace audio {
+class MusicWnd;
 }
 
 namespace windows {
@@ -143,6 +149,19 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   int SelectedItem() const { return m_selectedItem; }
   void ForEachDevice(const std::function<void(device::CQuorantUSBDevice*)>& fn) const;
 
+  // Sound (MainWndAudio.cpp). Copy-data kind 1: at most 2000 bytes of
+  // spectrum (a shorter block is zero-filled), then the band levels.
+  void OnSpectrumData(const QByteArray& bytes);
+  void ProcessSpectrum();
+  const audio::MusicBands& MusicLevels() const { return m_musicBands; }
+  uint64_t KeyboardHandOvers() const { return m_keyboardHandOvers; }
+  uint64_t MouseHandOvers() const { return m_mouseHandOvers; }
+  // The music-rhythm styles ("AudioFile.json") and their window.
+  const audio::AudioStyles& AudioStyleSettings() const { return m_audioStyles; }
+  audio::MusicWnd* MusicWindow() const;
+  // The default styles over the user's (part of a profile reset).
+  bool ResetAudioStyles();
+
  signals:
   // For tests and tools: a menu command or click was routed to a feature.
   void Routed(const QString& type, const QString& name, const QString& feature);
@@ -200,6 +219,13 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void FlashTopmost();
   bool AnyDeviceConnected() const;
   void SetWindowHiddenFlags(bool hidden);
+
+  // sound (MainWndAudio.cpp)
+  void StartAudioCapture();
+  void StopAudioCapture();
+  QString AudioReport() const;
+  void LoadAudioStyles();
+  void OnMusicSettingBtn(ui::Notify& msg, int index);
 
   // devices (MainWndDevices.cpp)
   void InitDeviceState();
@@ -303,6 +329,14 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   QWidget* m_deviceSelectLayout = nullptr;
   QStackedWidget* m_devicePowerSwitch = nullptr;
   QStackedWidget* m_deviceSwitch = nullptr;
+
+  std::array<int32_t, audio::MusicBands::kBins> m_currentSpectrum{};
+  audio::MusicBands m_musicBands;
+  uint64_t m_spectra = 0;
+  uint64_t m_keyboardHandOvers = 0;
+  uint64_t m_mouseHandOvers = 0;
+  audio::AudioStyles m_audioStyles;
+  QPointer<audio::MusicWnd> m_musicWnd;
 
   unsigned m_instanceMessage = 0;
   unsigned m_peerMessages[4] = {};

@@ -513,6 +513,7 @@ QString CMainWnd::StateReport(const QStringList& controls) const {
   }
   lines << QString("messages=%1").arg(CMsgWnd::OpenCount());
   lines << QString("ui_thread_commands=%1").arg(CommandLink::GuardedThreadCommands());
+  lines << AudioReport();
   for (const QString& name : controls) {
     const auto found = findChildren<QWidget*>(name);
     if (found.isEmpty()) lines << QString("control %1 missing").arg(name);

@@ -174,8 +174,11 @@ void CMainWnd::OnDpiChangedMessage(WPARAM wParam, LPARAM) {
   qCDebug(lcApp) << "界面 DPI 发生变化";
 }
 
-void CMainWnd::OnCopyDataMessage(WPARAM, LPARAM) {
-  // Spectrum (1) and external values (2) go to audio and the keyboard once they exist.
+void CMainWnd::OnCopyDataMessage(WPARAM, LPARAM lParam) {
+  const auto* data = reinterpret_cast<const ui::CopyData*>(lParam);
+  if (!data) return;
+  if (data->dwData == 1) OnSpectrumData(data->bytes);
+  // External values (2) go to the keyboard once it takes them; 3 and 4 are capture notices.
 }
 
 }  // namespace app

@@ -71,7 +71,7 @@ struct MainWndRoutes {
       {"device_select_prev", Match::Name, "device list", &CMainWnd::OnDeviceSelectPrevNext},
       {"device_select_next", Match::Name, "device list", &CMainWnd::OnDeviceSelectPrevNext},
       {"Close_bkColor_btn", Match::Name, "lighting editor", kNone},
-      {"music_setting_btn", Match::Name, "music rhythm", kNone},
+      {"music_setting_btn", Match::Name, "music rhythm", &CMainWnd::OnMusicSettingBtn},
       {"uploading_frame_btn", Match::Name, "screen upload", &CMainWnd::OnScreenButton},
       {"uploading_all_frame_btn", Match::Name, "screen upload", &CMainWnd::OnScreenButton},
       {"add_frame_btn", Match::Name, "screen frames", &CMainWnd::OnScreenButton},

@@ -72,6 +72,12 @@ const LayoutNames kLookups[] = {
      {"software_ver_label", "text_test", "homepage_btn", "closebtn", "maxbtn", "restorebtn", "minbtn", "menubtn"}},
     {"skin.xml",
      {"skin_tab", "skin_image", "skin_color", "skin_image_btn", "skin_color_btn", "skin_reset", "skin_Custom"}},
+    // The music-rhythm styles and the button that opens them.
+    {"music.xml",
+     {"audio_select_tab1", "audio_select_tab2", "audio_select_tab3", "audio_select_tab4", "audio_edit_name1",
+      "audio_edit_name2", "audio_edit_name3", "audio_edit_name4", "audio_r_slider", "audio_g_slider", "audio_b_slider",
+      "audio_r_value", "audio_g_value", "audio_b_value", "okbtn", "closebtn", "maxbtn", "restorebtn"}},
+    {"XML\\DeviceXml\\keyboarddevice.xml", {"music_setting_btn"}},
 };
 
 class Layouts : public ::testing::Test {

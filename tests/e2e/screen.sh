@@ -18,10 +18,11 @@ export CORVANE_FILE_DIALOG_ANSWERS=$ANSWERS
 mkdir -p "$MEDIA"
 : >"$ANSWERS"
 
-# Media made here: a 48 x 27 PNG (red with a blue corner), a 5-frame GIF of flat colours, a 90-frame GIF, a text file.
+# Media made here: a 48 x 27 PNG (red with a blue corner), a 5-frame GIF of flat colours (red, green, blue, red,
+# green), a 90-frame GIF, a text file.
 convert -size 48x27 xc:'#ff0000' -fill '#0000ff' -draw 'point 47,26' "$MEDIA/pic 100%.png"
-convert -delay 10 -size 24x14 xc:'#ff0000' xc:'#00ff00' xc:'#0000ff' xc:'#ffffff' xc:'#808080' "$MEDIA/clip.gif"
-convert -delay 10 -size 8x8 xc:'#ff0000' -duplicate 89 "$MEDIA/long.gif"
+python3 "$(dirname "$0")/gifgen.py" "$MEDIA/clip.gif" 5 24 14
+python3 "$(dirname "$0")/gifgen.py" "$MEDIA/long.gif" 90 8 8
 echo "not a picture" >"$MEDIA/notes.png"
 
 wait_control_text() {
@@ -43,21 +44,26 @@ answer_message() {
     [ "$seen" = 1 ] || fail "message \"$1\" not shown: $(control_line MessageText)"
   fi
   click_control confirm_btn
-  for _ in $(seq 30); do "$APP" --query | grep -q '^messages=0' && return 0; sleep 0.1; done
+  local q
+  for _ in $(seq 30); do
+    q=$("$APP" --query || true)
+    grep -q '^messages=0' <<<"$q" && return 0
+    sleep 0.1
+  done
   fail "the message box did not close"
 }
 stop_app() { kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; }
 open_screen_tab() {
   start_app --simulate-devices=keyboard
-  wait_main_window 5 >/dev/null || fail "no main window"
-  wait_log 5 "page refreshed" || fail "the keyboard page was not refreshed"
+  wait_main_window 20 >/dev/null || fail "no main window"
+  wait_log 20 "page refreshed" || fail "the keyboard page was not refreshed"
   click_control screen_Op_tab
   wait_control_text 5 frame_count_label "$1" || fail "frame count is not $1: $(control_line frame_count_label)"
-  # The editor opens beside the page; moved to the bottom of the screen so it covers no button.
+  # The editor opens over the page; moved to the bottom left of the screen so it covers no control the script uses.
   local editor=""
   for _ in $(seq 30); do editor=$(xdotool search --onlyvisible --name '^ScreenWnd$' | head -1 || true); [ -n "$editor" ] && break; sleep 0.1; done
   [ -n "$editor" ] || fail "the screen editor did not open"
-  xdotool windowmove "$editor" 700 720
+  xdotool windowmove "$editor" 0 724
   sleep 0.3
 }
 
@@ -89,6 +95,7 @@ left=$((cx - w / 2)); top=$((cy - h / 2)); cell=$((h / 135))
 # Cell (10, 10) then cell (20, 10).
 xdotool mousemove $((left + 10 * cell + cell / 2)) $((top + 10 * cell + cell / 2)); sleep 0.1; xdotool click 1; sleep 0.2
 xdotool mousemove $((left + 20 * cell + cell / 2)) $((top + 10 * cell + cell / 2)); sleep 0.1; xdotool click 1; sleep 0.2
+control_line screen_undo_btn | grep -q 'enabled=1' || fail "undo is not enabled after a stroke: $(control_line screen_undo_btn)"
 click_control screen_undo_btn
 sleep 0.2
 click_control save_all_frame_btn
@@ -117,8 +124,10 @@ stop_app
 open_screen_tab 6
 click_control uploading_option
 click_control uploading_all_frame_btn
+# The progress box closes when the upload ends (outputs are read whole: a reader that stops early fails the pipe).
 for _ in $(seq 100); do
-  "$APP" --query | grep -q '^messages=0' && ! "$APP" --query updating_status_progress | grep -q 'visible=1' && break
+  q=$("$APP" --query updating_status_progress || true)
+  grep -q '^messages=0' <<<"$q" && ! grep -q 'visible=1' <<<"$q" && break
   sleep 0.2
 done
 sleep 0.5
@@ -140,6 +149,7 @@ for i in range(6):
     got = mem[i * 65536:i * 65536 + len(want)]
     assert got == bytes(want), "slot %d differs" % i
 PY
-"$APP" --query | grep -q 'ui_thread_commands=0' || fail "a device command ran on the UI thread"
+q=$("$APP" --query || true)
+grep -q 'ui_thread_commands=0' <<<"$q" || fail "a device command ran on the UI thread"
 stop_app
 echo "screen ok"

@@ -71,7 +71,7 @@ class KeyboardScreen : public ::testing::Test {
   }
 
   QTemporaryDir data;
-  std::unique_ptr<emu::Emulator> emulator;
+  std::shared_ptr<emu::Emulator> emulator;
   std::unique_ptr<K> page;
 };
 

@@ -170,7 +170,8 @@ TEST_F(ScreenFiles, ClearAndInvertChangeOnlyWhatTheySay) {
 TEST_F(ScreenFiles, PicturesImportFittedAndBadFilesChangeNothing) {
   QImage png(48, 24, QImage::Format_RGB32);
   png.fill(QColor(255, 0, 0));
-  png.setPixelColor(47, 23, QColor(0, 0, 255));
+  // Nearest neighbour halves by taking every second pixel: the last cell shows (46, 22).
+  png.setPixelColor(46, 22, QColor(0, 0, 255));
   const QString name = m_dir.path() + "/bild 100%_é.png";
   ASSERT_TRUE(png.save(name));
   ScreenFrameList list = List();
@@ -205,7 +206,8 @@ TEST_F(ScreenFiles, AnimationThatDoesNotFitAddsNothingAndOneThatFitsAddsEveryFra
   EXPECT_EQ(list.Count(), 32);
   EXPECT_EQ(list.CurrentIndex(), 31);
   EXPECT_TRUE(list.Current().IsSet(0, 0));
-  WriteText(User("fake.gif"), "GIF89a but nothing after");
+  // A GIF header for 8 x 8 and nothing a decoder can use after it.
+  WriteText(User("fake.gif"), std::string("GIF89a\x08\x00\x08\x00", 10) + "but nothing after");
   EXPECT_EQ(list.ImportAnimation(User("fake.gif")), ScreenMedia::kCannotOpen);
   EXPECT_EQ(list.Count(), 32);
 }

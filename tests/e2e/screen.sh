@@ -127,7 +127,7 @@ click_control uploading_all_frame_btn
 # The progress box closes when the upload ends (outputs are read whole: a reader that stops early fails the pipe).
 for _ in $(seq 100); do
   q=$("$APP" --query updating_status_progress || true)
-  grep -q '^messages=0' <<<"$q" && ! grep -q 'visible=1' <<<"$q" && break
+  grep -q '^messages=0' <<<"$q" && ! grep -q 'control updating_status_progress visible=1' <<<"$q" && break
   sleep 0.2
 done
 sleep 0.5

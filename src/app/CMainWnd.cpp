@@ -26,6 +26,7 @@
 #include "platform/PeerBus.h"
 #include "platform/Product.h"
 #include "platform/RegisteredMessages.h"
+#include "ui/FileDialog.h"
 #include "ui/MenuWnd.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
@@ -71,6 +72,7 @@ CMainWnd::CMainWnd() {
 
 CMainWnd::~CMainWnd() {
   device::CQuorantUSBDevice::SetFailureReporter({});
+  ui::FileDialog::SetOverwriteQuestion({});
   StopWorkers();
   // The resource manager outlives this window; it must not ask it for texts any more.
   ui::ResourceManager::Instance().SetTextQueryInterface(nullptr);
@@ -83,6 +85,9 @@ void CMainWnd::InitWindow() {
   CommandLink::SetGuardedThread(std::this_thread::get_id());
   device::CQuorantUSBDevice::SetFailureReporter(
       [this](device::CQuorantUSBDevice& d, int result) { ShowCommandFailure(d, result); });
+  // Answers given without a user (tests, scripts) replace a file only after the same question a user sees.
+  ui::FileDialog::SetOverwriteQuestion(
+      [this](const QString&) { return CMsgWnd::Ask(this, QString(), "file_replace_text", m_pm.GetDPI()) == 1; });
   ui::ResourceManager::Instance().LoadLanguage("lan_en.xml");
   for (int i = 0; i < 9; ++i) m_captionButtons[i] = FindControl(kCaptionNames[i]);
   m_noDeviceLink = FindControl("No_device_Link");
@@ -190,7 +195,10 @@ void CMainWnd::Dispatch(ui::Notify& msg, std::span<const Route> table) {
   if (row->handler) (this->*row->handler)(msg, index);
 }
 
-void CMainWnd::OnCloseBtn(ui::Notify&, int) { CloseToTray(); }
+void CMainWnd::OnCloseBtn(ui::Notify&, int) {
+  StopInputCapture();
+  CloseToTray();
+}
 
 void CMainWnd::OnNoDeviceOk(ui::Notify&, int) { hide(); }
 
@@ -517,12 +525,16 @@ void CMainWnd::OnTimer(int id) {
     case kTimerTrayMenu:
       ShowTrayMenu();
       break;
+    case kTimerProfile:
+      CompletePendingSwitch();
+      break;
     default:
       break;
   }
 }
 
 void CMainWnd::OnDestroy() {
+  StopInputCapture();
   m_tray.DeleteTrayIcon();
   QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }

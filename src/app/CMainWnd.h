@@ -3,6 +3,7 @@
 // icon and the worker threads, and the single entry point for notifications,
 // window messages, peer messages and timers.
 #include <QPointer>
+#include <QPoint>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "device/InterfaceTable.h"
 #include "device/SyncLighting.h"
 #include "app/NotifyRoute.h"
+#include "platform/NativeScanCodes.h"
 #include "platform/WorkerThread.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowImplBase.h"
@@ -58,6 +60,10 @@ class CMpDevicePowerUI;
 class CQuorantUSBDevice;
 }  // namespace device
 
+namespace platform {
+class InputCapture;
+}
+
 namespace app {
 
 class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows::SkinChangedParam> {
@@ -84,6 +90,7 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   static constexpr int kTimerClock = 1031;
   static constexpr int kTimerTrayMenu = 1032;
   static constexpr int kTimerProfile = 1055;
+  static constexpr int kProfileSwitchDelayMs = 400;
   static constexpr int kTimerGameEffect = 1066;
 
   static constexpr const char* kQueryMessage = "corvane.query";
@@ -285,6 +292,72 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void TellScreen(const char* textId);
   // Asks before unsaved screen frames are left behind; false keeps the screen tab.
   bool MayLeaveScreenTab();
+  // key assignment editor of the selected device (MainWndKeys.cpp)
+  void OnKeySetSave(ui::Notify& msg, int index);
+  void OnKeySetFunction(ui::Notify& msg, int index);
+  void OnKeySetMacroMode(ui::Notify& msg, int index);
+  void OnKeySetPicker(ui::Notify& msg, int index);
+  void OnKeySetModifier(ui::Notify& msg, int index);
+  void OnKeySetDefault(ui::Notify& msg, int index);
+  void OnKeySetCancel(ui::Notify& msg, int index);
+  void OnKeySetWriteToDevice(ui::Notify& msg, int index);
+  void OnKeySetEditDone(ui::Notify& msg, int index);
+  // Binds the page's editors to the device after its page was built.
+  void SetUpPageEditors(device::CQuorantUSBDevice* device);
+  void SetUpMacroEditor(device::CQuorantUSBDevice* device);
+  // The picked key's assignment into the key editor.
+  void ShowKeyInEditor(device::CQuorantUSBDevice* device, int key);
+  // The macros bound to keys sent, then the key map and the profile; the
+  // upload messages shown. False when the macros did not fit.
+  bool WriteKeysToDevice(device::CQuorantUSBDevice* device);
+  // The result of an upload of macros told the user; false when it was an error.
+  bool ReportMacroUpload(int result);
+  // profile list of the selected device (MainWndProfiles.cpp)
+  void OnProfileCombo(ui::Notify& msg, int index);
+  void OnProfileAdd(ui::Notify& msg, int index);
+  void OnProfileDelete(ui::Notify& msg, int index);
+  void OnProfileCopy(ui::Notify& msg, int index);
+  void OnProfileImport(ui::Notify& msg, int index);
+  void OnProfileExport(ui::Notify& msg, int index);
+  void OnProfileRename(ui::Notify& msg, int index);
+  void OnProfileReset(ui::Notify& msg, int index);
+  void OnProfileDefault(ui::Notify& msg, int index);
+  void OnProfileMenu(ui::Notify& msg, int index);
+  void OnProfileNameEdit(ui::Notify& msg, int index);
+  // The page's profile list set up before the page is built; its active profile handed to the device.
+  void SetUpProfileList(device::CQuorantUSBDevice* device, int type);
+  // The whole profile switch of the 400 ms timer, for the device whose list changed.
+  void SwitchProfile(device::CQuorantUSBDevice* device);
+  // A switch still waiting for its timer runs now (before any other profile command).
+  void CompletePendingSwitch();
+  // After a reset of the profile file: the page, the settings, the macros and the keys again.
+  void ReloadAfterReset(device::CQuorantUSBDevice* device);
+  // Pieces of a profile switch that other features fill: lighting, screen, music.
+  void OnProfileSwitched(device::CQuorantUSBDevice* device);
+  // Asks a question by its text id; true when the user confirmed.
+  bool Confirm(const char* textId);
+  void Tell(const char* textId);
+  // macro editor and recording of the selected device (MainWndMacros.cpp)
+  void OnMacroAdd(ui::Notify& msg, int index);
+  void OnMacroDelete(ui::Notify& msg, int index);
+  void OnMacroRename(ui::Notify& msg, int index);
+  void OnMacroSave(ui::Notify& msg, int index);
+  void OnMacroCancel(ui::Notify& msg, int index);
+  void OnMacroExport(ui::Notify& msg, int index);
+  void OnMacroImport(ui::Notify& msg, int index);
+  void OnMacroRowButton(ui::Notify& msg, int index);
+  void OnMacroMove(ui::Notify& msg, int index);
+  void OnMacroDelayEdit(ui::Notify& msg, int index);
+  void OnMacroRecordStart(ui::Notify& msg, int index);
+  void OnMacroRecordStop(ui::Notify& msg, int index);
+  void OnKeyCaptureFocus(ui::Notify& msg, int index);
+  void OnKeyCaptureEnd(ui::Notify& msg, int index);
+  // Recording and key capture end (window deactivated, hidden, page or device changed, removal, suspend, quit).
+  void StopInputCapture();
+  void OnCapturedKey(platform::Set1Code code, bool down);
+  void OnCapturedButton(int bit, bool down, QPoint global);
+  // The macro names again wherever they are shown (key editor, device).
+  void MacroListChanged(device::CQuorantUSBDevice* device);
   // menu commands
   void OnMenuExit(ui::Notify& msg, int index);
   // secondary windows (MainWndWindows.cpp)
@@ -351,6 +424,12 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   bool m_firstSizeSeen = false;
   bool m_awake = true;
   bool m_previewHidden = false;
+  // Live input for macro recording and key capture; what it feeds.
+  platform::InputCapture* m_inputCapture = nullptr;
+  enum class CaptureTarget { None, Recording, KeyEditor };
+  CaptureTarget m_captureTarget = CaptureTarget::None;
+  // The device whose profile drop-down changed while timer 1055 runs.
+  QPointer<device::CQuorantUSBDevice> m_pendingProfileSwitch;
   bool m_exiting = false;
   int m_languageIndex = -1;
   int m_screenWidth = 0;

@@ -26,8 +26,11 @@
 #include "device/CQuorantUSBDevice.h"
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "editors/CKeySetControlUI.h"
+#include "editors/CMacroControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
 #include "keyboard/screen/ScreenCanvas.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "ui/ControlFactory.h"
 
 namespace app {
@@ -56,6 +59,9 @@ const std::vector<Registration> kControls = {
     {"CHandImgButtonUI", &Make<controls::CHandImgButtonUI>},
     {"CHandImgSelectButtonUI", &Make<controls::CHandImgSelectButtonUI>},
     {"CAudioRecordUI", &Make<controls::CAudioRecordUI>},
+    {"CKeySetControlUI", &Make<editors::CKeySetControlUI>},
+    {"CDeviceProfileUI", &Make<profiles::CDeviceProfileUI>},
+    {"CMacroControlUI", &Make<editors::CMacroControlUI>},
     {"CQuorantUSBDevice", &Make<device::CQuorantUSBDevice>},
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},

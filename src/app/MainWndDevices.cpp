@@ -167,7 +167,9 @@ CQuorantUSBDevice* CMainWnd::BuildDevicePage(int commandRow) {
   dev->AttachIdentity(row);
   dev->SetKindNumber(k.kindNumber);
   dev->SetLightsControlled(m_lightsControlled);
+  SetUpProfileList(dev, row.type);
   dev->BuildPage();
+  SetUpPageEditors(dev);
   const int pageIndex = deviceSwitch->addWidget(dev);
   {
     std::lock_guard lock(m_devicesMutex);
@@ -292,6 +294,7 @@ void CMainWnd::LogDeviceChange(int type, bool added) {
 }
 
 void CMainWnd::OnInterfaceRemoval(int r) {
+  StopInputCapture();
   if (r < 0 || r >= device::kInterfaceCount) return;
   const InterfaceRecord row = m_table[r];
   const int t = row.type;
@@ -469,6 +472,7 @@ void CMainWnd::ShowArrivedItem(int pos) {
 }
 
 void CMainWnd::OnDeviceSelectChanged() {
+  StopInputCapture();
   // A choice of the user's own outweighs the device that went away.
   m_lostSelection = -1;
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {

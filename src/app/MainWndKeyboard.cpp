@@ -29,7 +29,10 @@ keyboard::CQuorantKeyboardDevice* AsKeyboard(device::CQuorantUSBDevice* d) {
 void CMainWnd::OnKeyButton(ui::Notify&, int index) {
   auto* keyboard = AsKeyboard(SelectedDevice());
   if (!keyboard || index < 0 || index >= keyboard::KeyMapView::kKeyIndexCount) return;
-  if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kKeyTab) keyboard->SelectKey(index);
+  if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kKeyTab) {
+    keyboard->SelectKey(index);
+    ShowKeyInEditor(keyboard, index);
+  }
   // On the lighting tab the click paints the key with the custom colour; that comes with the custom-colour editor.
 }
 
@@ -43,6 +46,7 @@ void CMainWnd::OnKeyboardSystemSetting(ui::Notify& msg, int index) {
 }
 
 void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {
+  StopInputCapture();
   device::CQuorantUSBDevice* d = SelectedDevice();
   if (!d) return;
   int page = 0;

@@ -104,6 +104,7 @@ void CMainWnd::OnDestroyMessage(WPARAM, LPARAM) {
 }
 
 void CMainWnd::OnPowerMessage(WPARAM wParam, LPARAM) {
+  StopInputCapture();
   if (wParam == ui::msg::kPbtApmResumeAutomatic) {
     m_awake = true;
     ForEachDevice([this](device::CQuorantUSBDevice* d) { d->SetLightsControlled(m_lightsControlled); });

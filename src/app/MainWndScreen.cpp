@@ -29,10 +29,10 @@ Q_LOGGING_CATEGORY(lcScreenRoutes, "corvane.app.screen", QtWarningMsg)
 namespace app {
 
 namespace {
-constexpr char kPictureFilter[] = "(*.jpg;*.bmp;*.png)";
-constexpr char kAnimationFilter[] = "Profile Files(*.gif;*.avi)";
-constexpr char kVideoFilter[] = "(*.avi)";
-constexpr char kDumpFilter[] = "(*.txt)";
+constexpr char kPictureFilter[] = "Pictures (*.jpg *.bmp *.png)";
+constexpr char kAnimationFilter[] = "Profile Files (*.gif *.avi)";
+constexpr char kVideoFilter[] = "Video (*.avi)";
+constexpr char kDumpFilter[] = "Text (*.txt)";
 
 keyboard::CQuorantKeyboardDevice* Keyboard(device::CQuorantUSBDevice* d) {
   return qobject_cast<keyboard::CQuorantKeyboardDevice*>(d);

@@ -11,7 +11,10 @@
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMouseDevice.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "editors/CKeySetControlUI.h"
+#include "editors/CMacroControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 
 namespace app {
@@ -40,6 +43,9 @@ const PageControl kPageControls[] = {
     {"QuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},
     {"QuorantMouseDevice", &Make<devices::CQuorantMouseDevice>},
     {"QuorantKeyboardDevice", &Make<keyboard::CQuorantKeyboardDevice>},
+    {"KeySetControl", &Make<editors::CKeySetControlUI>},
+    {"DeviceProfile", &Make<profiles::CDeviceProfileUI>},
+    {"MacroSetControlUI", &Make<editors::CMacroControlUI>},
 };
 }  // namespace
 

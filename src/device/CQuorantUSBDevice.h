@@ -5,6 +5,7 @@
 // device only through the virtual operations below.
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -204,6 +205,14 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual int UploadMacros(const std::vector<int>& /*macros*/) { return 0; }
   virtual int UploadSettings(int /*profile*/, int /*byte0*/) { return 0; }
   virtual void LoadLists() {}
+  // A key's assignment, packed type << 16 | parameter 1 << 8 | parameter 2;
+  // false when the key has no entry.
+  virtual bool GetKeyAssignment(int /*index*/, uint32_t* /*current*/, uint32_t* /*fallback*/) const { return false; }
+  // A new current code for a key: kept in the profile, saved, and the key
+  // map sent. False when the key has no entry.
+  virtual bool StoreKeyAssignment(int /*index*/, uint32_t /*packed*/) { return false; }
+  // The device's macro names, in list order (the index is the macro index).
+  virtual QStringList GetMacroNames() const { return {}; }
   virtual void SetKeyNames(const std::map<int, QString>& names) { m_keyNames = names; }
   const std::map<int, QString>& GetKeyNames() const { return m_keyNames; }
   virtual void FadeStep(int key, int mode);

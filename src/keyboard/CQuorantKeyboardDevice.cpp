@@ -9,15 +9,17 @@
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
 #include "editors/KeyNaming.h"
+#include "editors/MacroBlob.h"
+#include "editors/MacroFiles.h"
 #include "keyboard/ClockRecord.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/KeyMapView.h"
 #include "keyboard/KeyTableUpload.h"
-#include "keyboard/MacroBlob.h"
-#include "keyboard/MacroFiles.h"
+#include "keyboard/MacroUpload.h"
 #include "keyboard/SystemSettingsPanel.h"
 #include "keyboard/screen/ScreenTab.h"
 #include "platform/Event.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
@@ -67,22 +69,29 @@ void CQuorantKeyboardDevice::BuildPage() {
   BuildPageContent();
 }
 
-QString CQuorantKeyboardDevice::ChooseProfileWithoutList() {
-  // Until the page carries its profile list control, the list file is read
-  // here, repaired when damaged (a first profile made from the defaults when
-  // there is none), and the selected entry's identifier taken.
-  profiles::ProfileList list(GetProfileFolder().toStdString(), GetDefaultProfilePath().toStdString());
-  list.LoadAndRepair();
-  if (const char* notice = list.LastReport().NoticeTextId()) {
-    // Told once: the repaired list is healthy at the next start.
-    qCWarning(lcKeyboard).noquote() << Text(notice) << QString::fromStdString(list.LastReport().keptAs);
-  }
-  return QString::fromStdString(list.SelectedId());
+namespace {
+// Until the page carries its profile list control, the list file is read
+// and repaired (a first profile made from the defaults when there is none).
+QString ActiveIdWithoutList(const QString& folder, const QString& defaultPath) {
+  const char* notice = nullptr;
+  std::string keptAs;
+  const std::string id =
+      profiles::ProfileList::ChooseActiveId(folder.toStdString(), defaultPath.toStdString(), &notice, &keptAs);
+  // Told once: the repaired list is healthy at the next start.
+  if (notice) qCWarning(lcKeyboard).noquote() << Text(notice) << QString::fromStdString(keptAs);
+  return QString::fromStdString(id);
+}
+}  // namespace
+
+QString CQuorantKeyboardDevice::CurrentProfileId() {
+  auto* list = qobject_cast<profiles::CDeviceProfileUI*>(FindChildControl(profiles::CDeviceProfileUI::kItemName));
+  if (list && !list->GetActiveId().isEmpty()) return list->GetActiveId();
+  return ActiveIdWithoutList(GetProfileFolder(), GetDefaultProfilePath());
 }
 
 void CQuorantKeyboardDevice::BuildPageContent() {
-  if (GetActiveProfileId().isEmpty() && !FindChildControl("DeviceProfileItem"))
-    SetActiveProfileId(ChooseProfileWithoutList());
+  // The main window sets the profile list up before the page is built; a page built without it picks its own.
+  if (GetActiveProfileId().isEmpty()) SetActiveProfileId(CurrentProfileId());
   if (GetActiveProfileId().isEmpty()) {
     SetKeyCount(0);
     SetLedCount(0);
@@ -147,10 +156,8 @@ void CQuorantKeyboardDevice::Connect() {
 void CQuorantKeyboardDevice::Reload() {
   ++m_reloadCount;
   if (m_profileChanged) {
-    if (!FindChildControl("DeviceProfileItem")) {
-      const QString id = ChooseProfileWithoutList();
-      if (!id.isEmpty()) SetActiveProfileId(id);
-    }
+    const QString id = CurrentProfileId();
+    if (!id.isEmpty()) SetActiveProfileId(id);
     LoadProfileIntoPage(1);
     m_profileChanged = false;
   }
@@ -344,7 +351,7 @@ device::AudioLightInfo CQuorantKeyboardDevice::GetAudioLightSettings() { return 
 void CQuorantKeyboardDevice::LoadLists() {
   const QString folder = GetProfileFolder();
   profiles::CJsonFile json;
-  const Json::Value macros = json.ReadJson((folder + MacroFiles::kListFile).toStdString());
+  const Json::Value macros = json.ReadJson((folder + editors::MacroFiles::kListFile).toStdString());
   if (macros.isObject() && macros["MacroInfo"].isArray()) {
     m_macroNames.clear();
     for (const Json::Value& m : macros["MacroInfo"])
@@ -443,16 +450,19 @@ void CQuorantKeyboardDevice::SelectFunctionTab(int n) {
 // ---- uploads ---------------------------------------------------------------
 
 std::vector<int> CQuorantKeyboardDevice::ListMacros() {
-  const auto guids = MacroFiles::ReadGuids(GetProfileFolder());
+  const auto guids = editors::MacroFiles::ReadGuids(GetProfileFolder());
   if (!guids) return {};
   return KeyTableUpload::ListMacros(m_setupShown.Maps(), Bindings(m_keyList), static_cast<int>(guids->size()));
 }
 
 int CQuorantKeyboardDevice::UploadKeyTable(int bank) {
   if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
-  const auto guids = MacroFiles::ReadGuids(GetProfileFolder());
+  const auto guids = editors::MacroFiles::ReadGuids(GetProfileFolder());
   const int macroCount = guids ? static_cast<int>(guids->size()) : 0;
-  RunCommand(nullptr, [this, bank, keys = Bindings(m_keyListCopy), macroCount](const platform::Event&) {
+  const bool bindsMacros = !KeyTableUpload::ListMacros(m_setupShown.Maps(), Bindings(m_keyListCopy), macroCount).empty();
+  RunCommand(nullptr, [this, bank, keys = Bindings(m_keyListCopy), macroCount, bindsMacros](const platform::Event&) {
+    // Runs after the macro image queued before it: keys bound to macros wait for an image the keyboard took.
+    if (bindsMacros && !m_macroImageTaken) return kKeysKeptForMacros;
     return KeyTableUpload::Upload(GetCommandLink(), bank, m_setup, keys, macroCount);
   });
   return CommandLink::kSuccess;
@@ -466,12 +476,38 @@ int CQuorantKeyboardDevice::UploadCurrentKeys(int bank) {
 int CQuorantKeyboardDevice::UploadMacros(const std::vector<int>& macros) {
   if (!GetCommandLink().IsOpened()) return CommandLink::kNoAnswer;
   const QString folder = GetProfileFolder();
-  const auto guids = MacroFiles::ReadGuids(folder);
+  const auto guids = editors::MacroFiles::ReadGuids(folder);
   if (!guids) return 0;
-  RunCommand(nullptr, [this, list = MacroFiles::ReadMacros(folder, *guids, macros)](const platform::Event&) {
-    return MacroBlob::Upload(GetCommandLink(), m_setup, list);
+  auto list = editors::MacroFiles::ReadMacros(folder, *guids, macros);
+  // Too big for the memory the keyboard announced: said now, and nothing is sent.
+  const int64_t total = editors::MacroBlob::TotalLength(list);
+  if (total > 0xFFFF) return editors::MacroBlob::kNoMemory;
+  if (m_setupShown.Info().MacroMemory() > 0)
+    if (const int over = editors::MacroBlob::Overflow(total, m_setupShown.Info().MacroMemory())) return over;
+  RunCommand(nullptr, [this, list = std::move(list)](const platform::Event&) {
+    const int result = MacroUpload::Upload(GetCommandLink(), m_setup, list);
+    m_macroImageTaken = result == 0;
+    return result == 0 ? CommandLink::kSuccess : result;
   });
-  return CommandLink::kSuccess;
+  return 0;
+}
+
+bool CQuorantKeyboardDevice::GetKeyAssignment(int index, uint32_t* current, uint32_t* fallback) const {
+  if (index < 0 || index >= static_cast<int>(m_keyList.size())) return false;
+  const profiles::KeyAssignment& a = m_keyList[static_cast<size_t>(index)];
+  if (current) *current = a.Current().Packed();
+  if (fallback) *fallback = a.Default().Packed();
+  return true;
+}
+
+bool CQuorantKeyboardDevice::StoreKeyAssignment(int index, uint32_t packed) {
+  if (index < 0 || index >= static_cast<int>(m_keyList.size())) return false;
+  m_keyList[static_cast<size_t>(index)].SetCurrent(profiles::KeyCode::FromPacked(packed));
+  m_profile.SetKeyList(m_keyList);
+  SaveProfile();
+  RefreshKeyButtons();
+  UploadCurrentKeys(0);
+  return true;
 }
 
 // ---- system settings --------------------------------------------------------

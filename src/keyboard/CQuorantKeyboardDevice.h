@@ -36,6 +36,8 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   // Main-window messages: connection done (wParam 0), layout/language switch.
   static constexpr unsigned kConnectedMessage = 0xD07;
   static constexpr unsigned kLanguageMessage = 0xC1A;
+  // A key table job that was not sent because the macro image it needs was not taken.
+  static constexpr int kKeysKeptForMacros = -300;
 
   explicit CQuorantKeyboardDevice(QWidget* parent = nullptr);
   ~CQuorantKeyboardDevice() override;
@@ -67,6 +69,9 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   void SetAudioLightSettings(const device::AudioLightInfo& info) override;
   device::AudioLightInfo GetAudioLightSettings() override;
   void SelectKey(int index) override;
+  bool GetKeyAssignment(int index, uint32_t* current, uint32_t* fallback) const override;
+  bool StoreKeyAssignment(int index, uint32_t packed) override;
+  QStringList GetMacroNames() const override { return m_macroNames; }
 
   // Binds the page's controls (run once from BuildPage).
   virtual void BuildPageContent();
@@ -146,10 +151,10 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
 
  protected:
   void OnDeviceNotification(uint16_t code) override;
+  // The active profile's identifier: the profile list's, else the list file's (repaired when damaged).
+  QString CurrentProfileId();
   // Key reaction effects of the lighting engine; it arrives with the lighting threads.
   virtual void OnKeyReaction(int matrixPosition, bool pressed);
-  // Picks the active profile identifier when the page has no profile list.
-  QString ChooseProfileWithoutList();
 
  private:
   ConfigRecord::Settings CurrentSettings() const;
@@ -179,6 +184,9 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   ScreenTab* m_screen = nullptr;
   bool m_screenUploading = false;
 
+  // Whether the last macro image sent was taken (worker thread): a key
+  // table is never sent pointing at macros the keyboard does not hold.
+  bool m_macroImageTaken = true;
   // The setup and the configuration mirror belong to the command worker; the
   // UI thread sees the setup through the copy each connect hands over.
   DeviceSetup m_setup;

@@ -21,17 +21,17 @@ void WalkKeys(const KeyMaps& maps, const std::vector<KeyBinding>& keys, Visit vi
   }
 }
 
-bool IsListedMacro(const profiles::KeyCode& code, int macroCount) { return code.IsMacro() && code.param1 < macroCount; }
+// The walk's codes in key order.
+std::vector<profiles::KeyCode> WalkCodes(const KeyMaps& maps, const std::vector<KeyBinding>& keys) {
+  std::vector<profiles::KeyCode> codes;
+  WalkKeys(maps, keys, [&](uint8_t, const KeyBinding& key) { codes.push_back(key.current); });
+  return codes;
+}
 
 }  // namespace
 
 std::vector<int> KeyTableUpload::ListMacros(const KeyMaps& maps, const std::vector<KeyBinding>& keys, int macroCount) {
-  std::vector<int> order;
-  WalkKeys(maps, keys, [&](uint8_t, const KeyBinding& key) {
-    if (!IsListedMacro(key.current, macroCount)) return;
-    if (std::find(order.begin(), order.end(), key.current.param1) == order.end()) order.push_back(key.current.param1);
-  });
-  return order;
+  return editors::MacroNumbering::ListMacros(WalkCodes(maps, keys), macroCount);
 }
 
 std::vector<uint8_t> KeyTableUpload::BuildPayload(const DeviceSetup& setup, const std::vector<KeyBinding>& keys,
@@ -42,15 +42,7 @@ std::vector<uint8_t> KeyTableUpload::BuildPayload(const DeviceSetup& setup, cons
   std::vector<uint8_t> payload(table.begin(), table.begin() + length);
   const std::vector<int> order = ListMacros(setup.Maps(), keys, macroCount);
   WalkKeys(setup.Maps(), keys, [&](uint8_t position, const KeyBinding& key) {
-    profiles::KeyCode code = key.current;
-    if (code.IsMacro()) {
-      if (code.param1 < macroCount) {
-        const auto it = std::find(order.begin(), order.end(), code.param1);
-        code.param1 = static_cast<uint8_t>(it - order.begin());
-      } else {
-        code = key.fallback;
-      }
-    }
+    const profiles::KeyCode code = editors::MacroNumbering::ForDevice(key, order, macroCount);
     const std::size_t at = 3 * std::size_t{position};
     // Maps built under an earlier, larger N may point past this table.
     if (at + 3 > payload.size()) return;

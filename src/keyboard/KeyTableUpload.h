@@ -5,20 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "editors/MacroNumbering.h"
 #include "keyboard/DeviceSetup.h"
-#include "profiles/KeyCode.h"
 
 class CommandLink;
 
 namespace keyboard {
 
-// One entry of the key assignment list, indexed by key index.
-struct KeyBinding {
-  profiles::KeyCode current;
-  profiles::KeyCode fallback;  // the default assignment
-
-  friend bool operator==(const KeyBinding&, const KeyBinding&) = default;
-};
+using editors::KeyBinding;
 
 class KeyTableUpload {
  public:

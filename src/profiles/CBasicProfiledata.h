@@ -91,9 +91,11 @@ class CBasicProfiledata {
   const device::LightInfo& CachedLightInfo() const { return m_lightInfo; }
   const device::AudioLightInfo& CachedAudioLightInfo() const { return m_audioLightInfo; }
 
- protected:
+  // The `KeyList` of a profile section (also for files of other profiles).
   static std::vector<KeyAssignment> ReadKeyList(const Json::Value& section);
   static void WriteKeyList(Json::Value& section, const std::vector<KeyAssignment>& list);
+
+ protected:
   Json::Value LoadInto(const std::string& path, Json::Value& section);
   bool IsDefaultPath(const std::string& path) const;
   // A profile document as last saved by this program, else as the file holds it.

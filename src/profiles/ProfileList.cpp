@@ -264,8 +264,49 @@ Json::Value ProfileList::ToJson() const {
   return document;
 }
 
+void ProfileList::Append(const ProfileEntry& entry) {
+  m_entries.push_back({QString::fromStdString(entry.name).trimmed().toStdString(), entry.uuid});
+}
+
+void ProfileList::Remove(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return;
+  m_entries.erase(m_entries.begin() + index);
+  if (m_selected >= index) m_selected = std::max(0, m_selected - 1);
+  if (static_cast<size_t>(m_selected) >= m_entries.size()) m_selected = 0;
+}
+
+void ProfileList::SetName(int index, const std::string& name) {
+  if (index >= 0 && static_cast<size_t>(index) < m_entries.size())
+    m_entries[static_cast<size_t>(index)].name = QString::fromStdString(name).trimmed().toStdString();
+}
+
+bool ProfileList::HasName(const std::string& name, int except) const {
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (static_cast<int>(i) != except && SameNameIgnoringCase(m_entries[i].name, name)) return true;
+  return false;
+}
+
+std::string ProfileList::NewIdentifier() const {
+  for (;;) {
+    const std::string id = CJsonFile::MakeTimeStamp();
+    const bool listed = std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.uuid == id; });
+    std::error_code ec;
+    const std::string path = ProfileFolders::FileInFolder(m_folder, id, kProfileExtension);
+    if (!listed && !path.empty() && !fs::exists(fs::path(path), ec)) return id;
+  }
+}
+
 void ProfileList::Select(int index) {
   if (index >= 0 && static_cast<size_t>(index) < m_entries.size()) m_selected = index;
+}
+
+std::string ProfileList::ChooseActiveId(const std::string& folder, const std::string& defaultProfilePath,
+                                        const char** notice, std::string* keptAs) {
+  ProfileList list(folder, defaultProfilePath);
+  list.LoadAndRepair();
+  if (notice) *notice = list.LastReport().NoticeTextId();
+  if (keptAs) *keptAs = list.LastReport().keptAs;
+  return list.SelectedId();
 }
 
 std::string ProfileList::SelectedId() const {

@@ -71,6 +71,11 @@ class ProfileList {
   bool Save() const;
   // Load, then Repair when needed.
   void LoadAndRepair();
+  // For a page without a profile list control: the list of the folder loaded
+  // and repaired, the selected identifier returned (empty when none). `notice`
+  // gets the text id to tell the user once, or nullptr.
+  static std::string ChooseActiveId(const std::string& folder, const std::string& defaultProfilePath,
+                                    const char** notice, std::string* keptAs = nullptr);
 
   const std::vector<ProfileEntry>& Entries() const { return m_entries; }
   size_t Count() const { return m_entries.size(); }
@@ -87,6 +92,18 @@ class ProfileList {
 
   // The list as its file holds it.
   Json::Value ToJson() const;
+
+  // Changes of the entries (the caller saves). Names are stored trimmed.
+  void Append(const ProfileEntry& entry);
+  // Removes entry `index`; the selection moves to the one before it (0 for the first).
+  void Remove(int index);
+  void SetName(int index, const std::string& name);
+  // True when an entry other than `except` has that name (in any case).
+  bool HasName(const std::string& name, int except = -1) const;
+  // "profile%d" with the first number from 1 that no entry has (in any case).
+  std::string FreshName() const;
+  // An identifier that names no entry and no file of the folder.
+  std::string NewIdentifier() const;
 
   // What a parsed list document holds (pure): the usable entries (identifier
   // a safe file name, first occurrence only, at most kMaxProfiles; names made
@@ -114,7 +131,6 @@ class ProfileList {
   bool CreateFromDefaults(const ProfileEntry& entry) const;
   // `wanted`, or `wanted` + "(n)" when another entry has that name (in any case).
   std::string UniqueName(const std::string& wanted) const;
-  std::string FreshName() const;
 
   std::string m_folder;
   std::string m_defaultProfilePath;

@@ -76,7 +76,7 @@ TEST(MainWndMenuRouting, NamesAreComparedWithoutCase) {
 TEST(MainWndRouting, EveryRowIsReachable) {
   // A row hidden behind an earlier one would never get its notifications.
   for (const char* type : {"click", "selectchanged", "valuechanged", "movevaluechanged", "itemselect", "killfocus",
-                           "colorchanged", "click_select_end"}) {
+                           "colorchanged", "click_select_end", "setfocus"}) {
     const auto table = CMainWnd::Routes(type);
     ASSERT_FALSE(table.empty()) << type;
     for (const auto& row : table) {

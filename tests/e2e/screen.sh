@@ -69,17 +69,17 @@ open_screen_tab() {
 
 open_screen_tab 1
 # The default list: one frame.
-echo "$MEDIA/pic 100%.png" >"$ANSWERS"
+echo "$MEDIA/pic 100%.png" >>"$ANSWERS"
 click_control import_pictrue_btn
-echo "$MEDIA/clip.gif" >"$ANSWERS"
+echo "$MEDIA/clip.gif" >>"$ANSWERS"
 click_control import_gif_btn
 wait_control_text 5 frame_count_label 6 || fail "GIF frames not added: $(control_line frame_count_label)"
 
 # A text file named .png and a GIF that passes the limit of 80: nothing changes, and the user is told.
-echo "$MEDIA/notes.png" >"$ANSWERS"
+echo "$MEDIA/notes.png" >>"$ANSWERS"
 click_control import_pictrue_btn
 answer_message "This file cannot be imported"
-echo "$MEDIA/long.gif" >"$ANSWERS"
+echo "$MEDIA/long.gif" >>"$ANSWERS"
 click_control import_gif_btn
 answer_message "That would pass the frame limit"
 wait_control_text 2 frame_count_label 6 || fail "the long GIF changed the count"

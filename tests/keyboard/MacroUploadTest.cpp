@@ -7,15 +7,16 @@
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/DeviceSetup.h"
 #include "keyboard/KeyTableUpload.h"
-#include "keyboard/MacroBlob.h"
-#include "keyboard/MacroEvent.h"
-#include "keyboard/MacroFiles.h"
+#include "editors/MacroBlob.h"
+#include "keyboard/MacroUpload.h"
+#include "editors/MacroEvent.h"
+#include "editors/MacroFiles.h"
 
 namespace {
 
-using keyboard::MacroBlob;
-using keyboard::MacroEvent;
-using keyboard::MacroFiles;
+using editors::MacroBlob;
+using editors::MacroEvent;
+using editors::MacroFiles;
 
 TEST(MacroBlobBytes, TwoMacrosGiveThisExactImage) {
   const std::vector<MacroBlob::Macro> macros = {
@@ -120,7 +121,7 @@ TEST_F(MacroFolder, KeysBoundToMacrosSevenThenThreeSendMacroSevenFirst) {
   const auto order = keyboard::KeyTableUpload::ListMacros(setup.Maps(), keys, static_cast<int>(guids->size()));
   ASSERT_EQ(order, (std::vector<int>{7, 3}));
   const auto macros = MacroFiles::ReadMacros(dir.path(), *guids, order);
-  ASSERT_EQ(MacroBlob::Upload(link, setup, macros), 0);
+  ASSERT_EQ(keyboard::MacroUpload::Upload(link, setup, macros), 0);
 
   const auto memory = Memory("macro");
   const std::vector<uint8_t> expected = {
@@ -136,7 +137,7 @@ TEST_F(MacroFolder, ABlobOverTheMemoryReturnsFiveAndLeavesTheMacroMemory) {
   const auto before = Memory("macro");
   keyboard::DeviceSetup setup;
   const std::vector<MacroBlob::Macro> macros = {MacroBlob::Macro(100), MacroBlob::Macro(25)};
-  EXPECT_EQ(MacroBlob::Upload(link, setup, macros), 5);
+  EXPECT_EQ(keyboard::MacroUpload::Upload(link, setup, macros), 5);
   EXPECT_EQ(Memory("macro"), before);
   EXPECT_TRUE(Payload(0x15).empty());
 }

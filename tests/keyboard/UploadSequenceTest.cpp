@@ -8,12 +8,15 @@
 #include "keyboard/CustomColourFrame.h"
 #include "keyboard/DeviceSetup.h"
 #include "keyboard/KeyTableUpload.h"
-#include "keyboard/MacroBlob.h"
+#include "editors/MacroBlob.h"
+#include "keyboard/MacroUpload.h"
 #include "keyboard/StatusRecord.h"
 
 namespace {
 
 using namespace keyboard;
+using editors::MacroBlob;
+using editors::MacroEvent;
 using recordtest::Chunks;
 using recordtest::Join;
 
@@ -116,19 +119,19 @@ const Scenario kScenarios[] = {
      DeviceSetup::kTableTooLarge, kInfo},
     {"macros", nullptr,
      [](Context& c) {
-       return MacroBlob::Upload(c.link, c.setup, Macros({2, 1}));
+       return keyboard::MacroUpload::Upload(c.link, c.setup, Macros({2, 1}));
      },
      0, Join({kInfo, kBegin, {"15 40@0"}, kEnd})},
     {"macros_16_bytes_over_a_512_byte_memory_return_5_and_send_nothing",
      [](Context& c) { c.emulator.SetMemory(emu::Device::Keyboard, "info", 6, {4}); },
      [](Context& c) {
-       return MacroBlob::Upload(c.link, c.setup, Macros({100, 25}));
+       return keyboard::MacroUpload::Upload(c.link, c.setup, Macros({100, 25}));
      },
      5, kInfo},
     {"macros_filling_the_memory_exactly",
      [](Context& c) { c.emulator.SetMemory(emu::Device::Keyboard, "info", 6, {4}); },
      [](Context& c) {
-       return MacroBlob::Upload(c.link, c.setup, Macros({100, 21}));
+       return keyboard::MacroUpload::Upload(c.link, c.setup, Macros({100, 21}));
      },
      0, Join({kInfo, kBegin, Chunks("15", 512), kEnd})},
     {"custom_colour_read_of_group_2", ReadSetup,

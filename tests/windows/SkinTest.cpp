@@ -116,7 +116,7 @@ TEST_F(SkinTest, CustomPictureIsAskedForAfterThePanelClosedAndNotRemembered) {
   ASSERT_TRUE(image.save(chosen));
   QPointer<windows::CSkinFrame> frame = OpenFrame();
   bool panelGoneWhenAsked = false;
-  ui::FileDialog::SetAnswerHook([&](const QString&) {
+  ui::FileDialog::SetAnswerHook([&](const ui::FileDialog::Request&) {
     panelGoneWhenAsked = !frame || frame->IsDestroyed();
     return chosen;
   });
@@ -138,7 +138,7 @@ TEST_F(SkinTest, CustomPictureIsAskedForAfterThePanelClosedAndNotRemembered) {
 
 TEST_F(SkinTest, CancelledDialogChangesNothing) {
   auto* frame = OpenFrame();
-  ui::FileDialog::SetAnswerHook([](const QString&) { return QString(); });
+  ui::FileDialog::SetAnswerHook([](const ui::FileDialog::Request&) { return QString(); });
   Click(frame, frame->FindControl("skin_Custom"));
   QCoreApplication::processEvents();
   EXPECT_TRUE(m_collector.seen.empty());

@@ -9,7 +9,7 @@ namespace Json {
 class Value;
 }
 
-namespace keyboard {
+namespace editors {
 
 struct MacroEvent {
   static constexpr int kSize = 4;
@@ -33,4 +33,4 @@ struct MacroEvent {
   friend bool operator==(const MacroEvent&, const MacroEvent&) = default;
 };
 
-}  // namespace keyboard
+}  // namespace editors

@@ -1,17 +1,14 @@
 #pragma once
 // The macro memory image (command 0x15): AA 55, total length, macro count,
 // 10 reserved bytes, the offset of each macro's header, then per macro a
-// 4-byte header (event count, 2 reserved) and its 4-byte events.
+// 4-byte header (event count, 2 reserved) and its 4-byte events. Shared by
+// every device kind that keeps macros; the devices send it.
 #include <cstdint>
 #include <vector>
 
-#include "keyboard/MacroEvent.h"
+#include "editors/MacroEvent.h"
 
-class CommandLink;
-
-namespace keyboard {
-
-class DeviceSetup;
+namespace editors {
 
 class MacroBlob {
  public:
@@ -28,11 +25,6 @@ class MacroBlob {
   static int Overflow(int64_t totalLength, int memoryBytes);
   // The image, macros in upload order. Empty when it would not fit the 16-bit length field.
   static std::vector<uint8_t> Build(const std::vector<Macro>& macros);
-
-  // Re-reads the information block when open; when the blob exceeds the
-  // macro memory returns Overflow and sends nothing; else sends it in a
-  // configuration bracket and returns 0 (also when the link is closed).
-  static int Upload(CommandLink& link, DeviceSetup& setup, const std::vector<Macro>& macros);
 };
 
-}  // namespace keyboard
+}  // namespace editors

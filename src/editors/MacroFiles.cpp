@@ -1,4 +1,4 @@
-#include "keyboard/MacroFiles.h"
+#include "editors/MacroFiles.h"
 
 #include <json/value.h>
 
@@ -8,7 +8,7 @@
 #include "profiles/CJsonFile.h"
 #include "profiles/ProfileFolders.h"
 
-namespace keyboard {
+namespace editors {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::vector<MacroBlob::Macro> MacroFiles::ReadMacros(const QString& folder, cons
   return macros;
 }
 
-}  // namespace keyboard
+}  // namespace editors

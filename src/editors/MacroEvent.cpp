@@ -1,10 +1,10 @@
-#include "keyboard/MacroEvent.h"
+#include "editors/MacroEvent.h"
 
 #include <json/value.h>
 
 #include <cctype>
 
-namespace keyboard {
+namespace editors {
 
 uint16_t MacroEvent::ParseDelay(const std::string& text) {
   size_t i = 0;
@@ -36,4 +36,4 @@ MacroEvent MacroEvent::FromJson(const Json::Value& event) {
               button.isInt() ? button.asInt() : 0, delay.isString() ? delay.asString() : std::string());
 }
 
-}  // namespace keyboard
+}  // namespace editors

@@ -1,11 +1,8 @@
-#include "keyboard/MacroBlob.h"
+#include "editors/MacroBlob.h"
 
 #include <cstddef>
 
-#include "device/CommandLink.h"
-#include "keyboard/DeviceSetup.h"
-
-namespace keyboard {
+namespace editors {
 
 namespace {
 
@@ -49,18 +46,4 @@ std::vector<uint8_t> MacroBlob::Build(const std::vector<Macro>& macros) {
   return blob;
 }
 
-int MacroBlob::Upload(CommandLink& link, DeviceSetup& setup, const std::vector<Macro>& macros) {
-  if (link.IsOpened()) setup.ReadInformation(link);
-  const int64_t total = TotalLength(macros);
-  const int over = Overflow(total, setup.Info().MacroMemory());
-  if (over != 0) return over;
-  const std::vector<uint8_t> blob = Build(macros);
-  if (blob.empty()) return kNoMemory;
-  if (!link.IsOpened()) return 0;
-  link.BeginConfiguration();
-  link.WriteMacroData(blob.data(), static_cast<int>(blob.size()));
-  link.EndConfiguration();
-  return 0;
-}
-
-}  // namespace keyboard
+}  // namespace editors

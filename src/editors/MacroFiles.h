@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/MacroBlob.h"
+#include "editors/MacroBlob.h"
 
-namespace keyboard {
+namespace editors {
 
 class MacroFiles {
  public:
@@ -27,4 +27,4 @@ class MacroFiles {
                                                   const std::vector<int>& order);
 };
 
-}  // namespace keyboard
+}  // namespace editors

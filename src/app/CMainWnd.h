@@ -425,7 +425,7 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   bool m_awake = true;
   bool m_previewHidden = false;
   // Live input for macro recording and key capture; what it feeds.
-  platform::InputCapture* m_inputCapture = nullptr;
+  QPointer<platform::InputCapture> m_inputCapture;
   enum class CaptureTarget { None, Recording, KeyEditor };
   CaptureTarget m_captureTarget = CaptureTarget::None;
   // The device whose profile drop-down changed while timer 1055 runs.

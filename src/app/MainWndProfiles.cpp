@@ -179,6 +179,8 @@ void CMainWnd::ReloadAfterReset(device::CQuorantUSBDevice* d) {
   d->LoadProfileIntoPage(0);
   d->RefreshPage(0);
   d->UploadSettings(0, 0);
+  // The music-rhythm styles go back to their shipped copy with the profile.
+  ResetAudioStyles();
   OnProfileSwitched(d);
   if (auto* editor = d->findChild<editors::CKeySetControlUI*>(editors::CKeySetControlUI::kItemName)) editor->hide();
   ReportMacroUpload(d->UploadMacros(d->ListMacros()));

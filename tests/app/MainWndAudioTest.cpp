@@ -23,6 +23,7 @@
 #include "platform/hid/HidBackend.h"
 #include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
+#include "windows/CMsgWnd.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ class MainWndAudio : public ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
+    CMsgWnd::SetAnswerHook({});
     m_wnd.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (m_emulator) platform::hid::SetBackend(nullptr);
@@ -172,6 +174,29 @@ TEST_F(MainWndAudio, MusicButtonOpensOneWindowAndOnlyOkWritesTheFile) {
   ASSERT_TRUE(m_wnd->ResetAudioStyles());
   EXPECT_EQ(m_wnd->AudioStyleSettings().Record().current, 0);
   EXPECT_EQ(m_wnd->AudioStyleSettings().Record().colours[3][1], 9);
+}
+
+TEST_F(MainWndAudio, AProfileResetBringsTheShippedStylesBackOnlyWhenConfirmed) {
+  Open(true);
+  ASSERT_TRUE(WaitFor([this] { return Connected(1); })) << m_wnd->StateReport().toStdString();
+  const QString file = QString::fromStdString(platform::Folders::UserDataFolder()) + audio::AudioStyles::kFileName;
+  audio::AudioStyleRecord mine = m_wnd->AudioStyleSettings().Record();
+  mine.names[0] = "mine";
+  audio::AudioStyles edit;
+  edit.SetPaths(file.toStdString(), (platform::Folders::DefaultDataFolder() + "AudioFile.json"));
+  edit.Load();
+  ASSERT_TRUE(edit.Save(mine));
+  auto* reset = m_wnd->findChild<QAbstractButton*>("device_reset_btn");
+  ASSERT_NE(reset, nullptr);
+  for (int answer : {0, 1}) {
+    // The reset acts on the selected device; the question is answered here.
+    CMsgWnd::SetAnswerHook([answer](const QString&) { return answer; });
+    reset->click();
+    audio::AudioStyles now;
+    now.SetPaths(file.toStdString(), "");
+    now.Load();
+    EXPECT_EQ(now.Record().names[0], answer ? audio::AudioStyles::DefaultName(0) : "mine") << "answer " << answer;
+  }
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ namespace ui {
 class MenuWnd;
 }
 
+namespace keyboard {
+class CQuorantKeyboardDevice;
+}
+
 namespace audio {
 class MusicWnd;
 }
@@ -301,6 +305,17 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnKeyboardSystemSetting(ui::Notify& msg, int index);
   void OnFunctionTab(ui::Notify& msg, int index);
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
+  // Screen tab (MainWndScreen.cpp).
+  void OnScreenButton(ui::Notify& msg, int index);
+  void OnScreenSelect(ui::Notify& msg, int index);
+  void OnScreenCombo(ui::Notify& msg, int index);
+  void OnScreenInterval(ui::Notify& msg, int index);
+  void OnScreenStrokeStart(ui::WPARAM wParam, ui::LPARAM lParam);
+  void OnScreenStrokeEnd(ui::WPARAM wParam, ui::LPARAM lParam);
+  void RunScreenUpload(keyboard::CQuorantKeyboardDevice* kb, bool all);
+  void TellScreen(const char* textId);
+  // Asks before unsaved screen frames are left behind; false keeps the screen tab.
+  bool MayLeaveScreenTab();
   // key assignment editor of the selected device (MainWndKeys.cpp)
   void OnKeySetSave(ui::Notify& msg, int index);
   void OnKeySetFunction(ui::Notify& msg, int index);
@@ -434,7 +449,7 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   bool m_awake = true;
   bool m_previewHidden = false;
   // Live input for macro recording and key capture; what it feeds.
-  platform::InputCapture* m_inputCapture = nullptr;
+  QPointer<platform::InputCapture> m_inputCapture;
   enum class CaptureTarget { None, Recording, KeyEditor };
   CaptureTarget m_captureTarget = CaptureTarget::None;
   // The device whose profile drop-down changed while timer 1055 runs.

@@ -30,6 +30,7 @@
 #include "editors/CKeySetControlUI.h"
 #include "editors/CMacroControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
+#include "keyboard/screen/ScreenCanvas.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "ui/ControlFactory.h"
 
@@ -67,6 +68,7 @@ const std::vector<Registration> kControls = {
     {"CQuorantMousePadDevice", &Make<devices::CQuorantMousePadDevice>},
     {"CQuorantHS6533Device", &Make<devices::CQuorantHS6533Device>},
     {"CColorPaletteUI", &Make<controls::CColorPaletteUI>},
+    {"ScreenCanvas", &Make<keyboard::ScreenCanvas>},
 };
 }  // namespace
 

@@ -2,10 +2,13 @@
 // Each handler finds the selected device and hands the change to it.
 #include <QLoggingCategory>
 
+#include <QAbstractButton>
+
 #include "app/CMainWnd.h"
 #include "device/CQuorantUSBDevice.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 #include "keyboard/KeyMapView.h"
+#include "ui/OptionGroup.h"
 
 Q_LOGGING_CATEGORY(lcKeyboardRoutes, "corvane.app.keyboard", QtWarningMsg)
 
@@ -52,6 +55,12 @@ void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {
   for (int i = 0; i < static_cast<int>(std::size(kFunctionTabs)); ++i)
     if (msg.senderName.compare(QLatin1String(kFunctionTabs[i]), Qt::CaseInsensitive) == 0) page = i + 1;
   if (page == 0) return;
+  if (d->GetFunctionTab() == kScreenTab && page != kScreenTab && !MayLeaveScreenTab()) {
+    // Declined: the screen tab stays chosen.
+    if (auto* tab = d->findChild<QAbstractButton*>(QString::fromLatin1(kFunctionTabs[kScreenTab - 1])))
+      ui::OptionGroup::SetChecked(tab, true);
+    return;
+  }
   if (page == kScreenTab)
     m_previewHidden = false;
   else if (page <= 4)

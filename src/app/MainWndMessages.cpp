@@ -41,6 +41,8 @@ struct MainWndMessages {
       {ui::msg::kDisplayChange, &CMainWnd::OnDisplayChangeMessage, false, true},
       {ui::msg::kDpiChanged, &CMainWnd::OnDpiChangedMessage, false, true},
       {ui::msg::kCopyData, &CMainWnd::OnCopyDataMessage, false, true},
+      {ui::msg::kScreenUndoEnable, &CMainWnd::OnScreenStrokeStart, false, true},
+      {ui::msg::kScreenAction, &CMainWnd::OnScreenStrokeEnd, false, true},
   };
 };
 

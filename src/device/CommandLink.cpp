@@ -356,6 +356,10 @@ int CommandLink::WriteScreenData(const uint8_t* data, int length, const Progress
   return Chunked(0x21, nullptr, data, length, 0, &progress);
 }
 
+int CommandLink::WriteScreenData(const uint8_t* data, int length, int64_t base, const ProgressCallback& progress) {
+  return Chunked(0x21, nullptr, data, length, base, &progress);
+}
+
 int CommandLink::BeginScreenUpload() { return Simple(0x23, nullptr); }
 
 int CommandLink::WriteClockBlock(int base, const uint8_t* data, int length) {

@@ -114,6 +114,8 @@ class CommandLink {
   int ReadKeyTableSecondPart(uint8_t* buffer);                               // 0x1B, table length / 3
   int ResumeLightingControl();                                               // 0x1C
   int WriteScreenData(const uint8_t* data, int length, const ProgressCallback& progress = {});  // 0x21
+  // The same from a screen-memory offset, so a long upload can go slot by slot.
+  int WriteScreenData(const uint8_t* data, int length, int64_t base, const ProgressCallback& progress);
   int BeginScreenUpload();                                                   // 0x23
   int WriteClockBlock(int base, const uint8_t* data, int length);            // 0x29
   int CheckLink();                                                           // 0xAA

@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -130,12 +131,21 @@ void CKeySetControlUI::FillCombos() {
 void CKeySetControlUI::BuildPicker() {
   QWidget* picker = Find(QStringLiteral("keyset_keyboard_picker"));
   if (!picker) return;
-  auto* grid = new QGridLayout(picker);
+  // The options scroll inside a fixed band, so the key picture above keeps its room.
+  auto* outer = new QVBoxLayout(picker);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(picker);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFixedHeight(kPickerHeight);
+  outer->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  auto* grid = new QGridLayout(content);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(4);
   const auto& rows = KeyTables::Names();
   for (int i = 0; i < kPickerOptions; ++i) {
-    auto* option = new QPushButton(picker);
+    auto* option = new QPushButton(content);
     option->setObjectName(ui::ControlName::Make(kPickerPrefix, i));
     const QString name = Text(rows[static_cast<size_t>(i)].textKey);
     option->setText(name);
@@ -145,9 +155,10 @@ void CKeySetControlUI::BuildPicker() {
     option->setCheckable(true);
     option->setAutoExclusive(true);
     option->setFocusPolicy(Qt::NoFocus);
-    option->setMinimumSize(54, 26);
+    option->setFixedSize(kPickerOptionWidth, kPickerOptionHeight);
     grid->addWidget(option, i / kPickerColumns, i % kPickerColumns);
   }
+  scroll->setWidget(content);
   ui::NotifyPump::Attach(picker);
 }
 

@@ -152,7 +152,7 @@ void CMacroControlUI::EnablePanels() {
     if (QWidget* w = Find(QString::fromLatin1(name))) w->setEnabled(any);
 }
 
-QString CMacroControlUI::RowText(const MacroEvent& e) const {
+QString CMacroControlUI::EventName(const MacroEvent& e) const {
   const uint8_t type = e.code & 0x7F;
   const bool down = (e.code & MacroEvent::kDownBit) != 0;
   QString name;
@@ -169,8 +169,14 @@ QString CMacroControlUI::RowText(const MacroEvent& e) const {
   } else if (type == 5) {
     name = Text(down ? "mouse_move_to_up_text" : "mouse_move_to_down_text") + QStringLiteral(" %1").arg(e.button);
   }
+  return name;
+}
+
+QString CMacroControlUI::RowText(const MacroEvent& e) const {
+  const uint8_t type = e.code & 0x7F;
+  const bool down = (e.code & MacroEvent::kDownBit) != 0;
   const QString arrow = (type == 4 || type == 5) ? QStringLiteral("↔") : (down ? QStringLiteral("↓") : QStringLiteral("↑"));
-  return QStringLiteral("%1  %2").arg(arrow, name).leftJustified(28) + QStringLiteral("%1 ms").arg(e.delay);
+  return QStringLiteral("%1  %2    %3 ms").arg(arrow, EventName(e)).arg(e.delay);
 }
 
 void CMacroControlUI::ShowRows() {
@@ -191,7 +197,7 @@ void CMacroControlUI::ShowRows() {
 void CMacroControlUI::ShowRow(int row) {
   const bool valid = row >= 0 && row < static_cast<int>(m_rows.size());
   if (QLineEdit* e = Edit("macro_tab_macroaction_edit"))
-    e->setText(valid ? RowText(m_rows[static_cast<size_t>(row)]).section(QStringLiteral("  "), 1).trimmed() : QString());
+    e->setText(valid ? EventName(m_rows[static_cast<size_t>(row)]) : QString());
   if (QLineEdit* e = Edit("macro_tab_macrodelay_edit"))
     e->setText(valid ? QString::number(m_rows[static_cast<size_t>(row)].delay) : QString());
   if (valid)

@@ -79,6 +79,7 @@ class CMacroControlUI : public QWidget {
   void ShowRows();
   void ShowRow(int row);
   QString RowText(const MacroEvent& e) const;
+  QString EventName(const MacroEvent& e) const;
   void Lock(bool locked);
   void EnablePanels();
   QListWidget* NameList() const;

@@ -18,6 +18,7 @@
 #include "keyboard/KeyTableUpload.h"
 #include "keyboard/MacroUpload.h"
 #include "keyboard/SystemSettingsPanel.h"
+#include "keyboard/screen/ScreenTab.h"
 #include "platform/Event.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/CJsonFile.h"
@@ -154,6 +155,7 @@ void CQuorantKeyboardDevice::Connect() {
       [this, out](int) {
         qCDebug(lcKeyboard) << "device setup" << out->setup;
         if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
+        UpdateScreenGeometry();
         ApplyConfigRead(out->config, out->read, false);
         RefreshPage(1);
         m_lighting->SetKeyMaps(m_setupShown.Maps(), m_setupShown.Info().MatrixSize());
@@ -269,7 +271,7 @@ int CQuorantKeyboardDevice::WriteClock(int profile) {
 void CQuorantKeyboardDevice::RefreshClock() {
   CommandLink& link = GetCommandLink();
   // A screen upload or any other work in progress keeps the link; the clock waits for the next turn.
-  if (!link.IsOpened() || link.IsBusy() || !Commands().IsIdle()) return;
+  if (!link.IsOpened() || link.IsBusy() || !Commands().IsIdle() || m_screenUploading) return;
   RunCommand(
       nullptr, [this](const platform::Event&) { return WriteClock(0); }, {}, "clock");
 }
@@ -604,6 +606,10 @@ void CQuorantKeyboardDevice::SelectKey(int index) {
 void CQuorantKeyboardDevice::SelectFunctionTab(int n) {
   CQuorantUSBDevice::SelectFunctionTab(n);
   KeyMapView::EnableFnKey(GetKeyButtons(), n);
+  if (n == 9)
+    OpenScreenTab();
+  else if (m_screen)
+    m_screen->HideEditor();
 }
 
 // ---- uploads ---------------------------------------------------------------

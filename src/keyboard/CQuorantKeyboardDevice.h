@@ -18,10 +18,13 @@
 #include "keyboard/KeyboardLighting.h"
 #include "keyboard/SystemSettingChange.h"
 #include "keyboard/SystemSettings.h"
+#include "keyboard/screen/ScreenUpload.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "profiles/ProfileRecords.h"
 
 namespace keyboard {
+
+class ScreenTab;
 
 class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   Q_OBJECT
@@ -111,6 +114,34 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   void ApplyLayout(bool upload);
   void RefreshKeyTexts() override { RefreshKeyButtons(); }
 
+  // ---- screen ----
+  // Upload checks and outcomes (the main window turns them into messages).
+  static constexpr int kScreenUploadRefused = -1;  // through the receiver
+  static constexpr int kScreenOverCapacity = -2;   // more frames than the keyboard holds
+  static constexpr int kScreenAskLongWait = -3;    // over 50 frames: ask first
+  static constexpr int kScreenUploadBusy = -4;     // an upload is running
+  static constexpr int kScreenNoTab = -5;          // no usable screen or no frames loaded
+  static constexpr int kScreenUploadFailed = -6;
+  static constexpr int kLongWaitFrames = 50;
+  // The Screen tab (made on first use).
+  ScreenTab* Screen();
+  bool HasScreen() const { return m_screen != nullptr; }
+  // The screen size from the information block as last read; loads the frames when the tab shows.
+  void UpdateScreenGeometry();
+  void OpenScreenTab();
+  // The interval edit as it goes to the keyboard (empty 100, at least 60).
+  int ReadFrameIntervalEdit();
+  void SetFrameInterval(int value, bool flag);
+  // "killfocus" of the interval edit: kept in the object and the profile.
+  void OnFrameIntervalEdited();
+  int CheckScreenUpload(bool all, bool longWait);
+  // Starts the upload of all frames or the current one on the worker; `progress`
+  // gets the progress messages and, on every way out, the done message. 0 when started.
+  int StartScreenUpload(bool all, bool longWait, ui::HWND progress, std::shared_ptr<ScreenUpload> state);
+  bool IsScreenUploading() const { return m_screenUploading; }
+  // The upload image of every frame (the debug dump).
+  std::vector<uint8_t> ScreenUploadImage();
+
   // A user change of one system value: shown, saved into the profile, and
   // sent to the keyboard when the configuration record carries it. When the
   // keyboard does not take it, the page and the profile go back to what the
@@ -179,6 +210,8 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   int m_activeDeviceProfile = 0;
   int m_reloadCount = 0;
   int m_profileLoadCount = 0;
+  ScreenTab* m_screen = nullptr;
+  bool m_screenUploading = false;
 
   // Whether the last macro image sent was taken (worker thread): a key
   // table is never sent pointing at macros the keyboard does not hold.

@@ -1,0 +1,103 @@
+#include "keyboard/screen/ScreenCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "keyboard/screen/ScreenEditorGeometry.h"
+
+namespace keyboard {
+
+ScreenCanvas::ScreenCanvas(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::CrossCursor);
+}
+
+void ScreenCanvas::SetFrame(const ScreenFrame& frame) {
+  m_frame = frame;
+  m_history.Clear();
+  m_drawing = false;
+  update();
+}
+
+void ScreenCanvas::ReplaceFrame(const ScreenFrame& frame) {
+  if (m_drawing) m_history.EndStroke();
+  m_drawing = false;
+  m_frame = frame;
+  update();
+}
+
+int ScreenCanvas::CellSize() const { return m_frame.Height() > 0 ? height() / m_frame.Height() : 0; }
+
+bool ScreenCanvas::Undo() {
+  if (!m_history.Undo(m_frame)) return false;
+  update();
+  return true;
+}
+
+void ScreenCanvas::PaintBrush(int x, int y) {
+  if (x < 0 || y < 0) return;
+  for (int dy = 0; dy < m_brush; ++dy)
+    for (int dx = 0; dx < m_brush; ++dx) {
+      const int cx = x + dx, cy = y + dy;
+      if (cx >= m_frame.Width() || cy >= m_frame.Height()) continue;
+      if (m_tool == kPen) {
+        m_history.Touch(m_frame, cx, cy);
+        m_frame.SetPixel(cx, cy, m_frame.PenColour());
+      } else if (m_frame.IsSet(cx, cy)) {
+        m_history.Touch(m_frame, cx, cy);
+        m_frame.ErasePixel(cx, cy);
+      }
+    }
+  update();
+}
+
+void ScreenCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const uint32_t bk = m_frame.BackgroundColour();
+  p.fillRect(rect(), QColor::fromRgb(bk));
+  const int z = CellSize();
+  if (z <= 0) return;
+  const int w = m_frame.Width(), h = m_frame.Height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (m_frame.IsSet(x, y)) p.fillRect(x * z + 1, y * z + 1, z - 1, z - 1, QColor::fromRgb(m_frame.Colour(x, y)));
+  p.setPen(QColor::fromRgb(kGridColour));
+  for (int k = 0; k <= w; ++k) p.drawLine(k * z, 0, k * z, h * z);
+  for (int k = 0; k <= h; ++k) p.drawLine(0, k * z, w * z, k * z);
+}
+
+void ScreenCanvas::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || m_frame.IsEmpty()) return;
+  m_history.BeginStroke(m_frame);
+  m_drawing = true;
+  emit StrokeStarted();
+  const QPoint cell = ScreenEditorGeometry::Cell(e->position().toPoint(), CellSize(), m_frame.Width(), m_frame.Height());
+  m_lastCell = cell;
+  PaintBrush(cell.x(), cell.y());
+}
+
+void ScreenCanvas::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_drawing) return;
+  const QPoint cell = ScreenEditorGeometry::Cell(e->position().toPoint(), CellSize(), m_frame.Width(), m_frame.Height());
+  if (cell == m_lastCell) return;
+  m_lastCell = cell;
+  PaintBrush(cell.x(), cell.y());
+}
+
+void ScreenCanvas::EndStroke() {
+  m_history.EndStroke();
+  m_drawing = false;
+  m_lastCell = QPoint(-10, -10);
+  emit StrokeEnded();
+}
+
+void ScreenCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && m_drawing) EndStroke();
+}
+
+void ScreenCanvas::leaveEvent(QEvent*) {
+  if (m_drawing) EndStroke();
+}
+
+}  // namespace keyboard

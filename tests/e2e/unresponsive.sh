@@ -49,6 +49,11 @@ wait_query 3 'item keyboard visible=1 selected=1 opened=1 .* busy=0' || fail "ke
 held=$(profile_value PollingRate)
 [ "$held" != 2 ] || fail "the test needs a polling rate other than 2 to start with"
 
+# A --query costs a process start (with the picture and sound libraries it links) on top of the window's
+# answer; only the part the window adds may grow while the keyboard is silent. Quiet figure: median of five.
+quiet=$(for _ in 1 2 3 4 5; do query_ms; done | sort -n | sed -n 3p)
+echo "--query with an answering keyboard: ${quiet} ms"
+
 # One lost answer: the bracket does not open, so the record is not written and the change is undone.
 mark=$(log_len)
 click_control system_Op_tab
@@ -61,7 +66,7 @@ for _ in $(seq 12); do
   sleep 0.2
 done
 echo "slowest --query while the keyboard does not answer: ${worst} ms"
-[ "$worst" -lt 200 ] || fail "--query took ${worst} ms while the keyboard did not answer"
+[ "$worst" -lt $((quiet + 150)) ] || fail "--query took ${worst} ms (quiet: ${quiet} ms) while the keyboard did not answer"
 query_has 'item keyboard .* busy=1' || fail "the page does not show that it waits on the keyboard"
 control_line polling_rate_option_2 | grep -q "enabled=0" || fail "the clicked option stays enabled while it waits"
 import -window root "$E2E_TMP/during2.png"

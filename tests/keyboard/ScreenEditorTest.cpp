@@ -8,6 +8,7 @@
 #include "keyboard/screen/ScreenCanvas.h"
 #include "keyboard/screen/ScreenEditorGeometry.h"
 #include "keyboard/screen/StrokeHistory.h"
+#include "KeyMapTestSupport.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CellTable,
                                            CellCase{10, 10, 0, {-1, -1}}));
 
 TEST(Brush, PenFillsTheSquareClippedAtTheEdgeAndEraserTouchesOnlySetPixels) {
+  kbtest::EnsureApplication();
   ScreenCanvas canvas;
   ScreenFrame f(240, 135);
   f.SetBackgroundColour(0x000040);
@@ -126,6 +128,7 @@ TEST(Undo, RingKeepsTheLatest512Strokes) {
 }
 
 TEST(Thumbnail, BitmapTurnsBlackIntoNearBlackAndBorderFollowsSelection) {
+  kbtest::EnsureApplication();
   ScreenFrame f(3, 2);
   f.SetPixel(0, 0, 0xFF0000);
   const QImage image = CScreenViewControlUI::BuildBitmap(f);

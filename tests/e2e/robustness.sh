@@ -98,6 +98,7 @@ def round_trip_ms():
     return (time.monotonic() - t0) * 1000
 
 baseline_ms = min(query_ms() for _ in range(3))
+rss_before = rss_kb()
 conns = []
 for _ in range(100):
     s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -133,12 +134,15 @@ time.sleep(0.5)
 after_ms = min(query_ms() for _ in range(3))
 trip_ms = sorted(round_trip_ms() for _ in range(5))[2]  # median: one scheduler hiccup of a busy machine is not the program
 rss = rss_kb()
-print(f"after the client left: --query {after_ms:.0f} ms (round trip {trip_ms:.1f} ms, median of 5), rss {rss} kB")
+print(f"after the client left: --query {after_ms:.0f} ms (round trip {trip_ms:.1f} ms, median of 5), rss {rss} kB (before the peer: {rss_before} kB)")
 # The program's part of a --query is its round trip; the command's own
-# start-up (tens of milliseconds, more on a busy machine) gets a generous bound.
+# start-up (hundreds of milliseconds with the libraries it links, more on a busy machine) is bounded over the
+# figure measured before the peer came.
 assert trip_ms < 100, trip_ms
-assert held_ms < 1000 and after_ms < 1000, (held_ms, after_ms)
-assert rss < 80 * 1024, rss
+assert held_ms < baseline_ms + 1000 and after_ms < baseline_ms + 1000, (baseline_ms, held_ms, after_ms)
+# The program starts at about 120 MB with the picture and sound libraries; what the hostile peer
+# leaves behind must stay small.
+assert rss < rss_before + 16 * 1024, (rss_before, rss)
 PY
 
 kill -TERM "$APP_PID"

@@ -60,8 +60,9 @@ click_control system_Op_tab
 emu fault keyboard no-answer 1
 click_control polling_rate_option_2
 import -window root "$E2E_TMP/during1.png"
+# Five queries: each costs a process start, and the checks below must still fall inside the keyboard's wait.
 worst=0
-for _ in $(seq 12); do
+for _ in $(seq 5); do
   ms=$(query_ms); [ "$ms" -gt "$worst" ] && worst=$ms
   sleep 0.2
 done

@@ -60,7 +60,10 @@ click_control system_Op_tab
 emu fault keyboard no-answer 1
 click_control polling_rate_option_2
 import -window root "$E2E_TMP/during1.png"
-# Five queries: each costs a process start, and the checks below must still fall inside the keyboard's wait.
+# The waiting state is checked first, while the keyboard's wait surely lasts.
+wait_query 3 'item keyboard .* busy=1' || fail "the page does not show that it waits on the keyboard"
+control_line polling_rate_option_2 | grep -q "enabled=0" || fail "the clicked option stays enabled while it waits"
+# Five queries: each costs a process start, and the mouse-page steps below must still fall inside the keyboard's wait.
 worst=0
 for _ in $(seq 5); do
   ms=$(query_ms); [ "$ms" -gt "$worst" ] && worst=$ms
@@ -68,8 +71,6 @@ for _ in $(seq 5); do
 done
 echo "slowest --query while the keyboard does not answer: ${worst} ms"
 [ "$worst" -lt $((quiet + 150)) ] || fail "--query took ${worst} ms (quiet: ${quiet} ms) while the keyboard did not answer"
-query_has 'item keyboard .* busy=1' || fail "the page does not show that it waits on the keyboard"
-control_line polling_rate_option_2 | grep -q "enabled=0" || fail "the clicked option stays enabled while it waits"
 import -window root "$E2E_TMP/during2.png"
 # The mouse's page stays usable meanwhile: select it and come back.
 click_nth_item() {

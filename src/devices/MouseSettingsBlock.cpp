@@ -3,21 +3,16 @@
 #include <algorithm>
 
 #include "device/CommandLink.h"
+#include "device/EffectCodeTable.h"
 
 namespace devices {
 
 uint8_t MouseSettingsBlock::EffectCodeOf(int index, const EffectCodes& codes) {
-  if (codes.empty()) return 0;
-  if (index < 0 || index >= kBuiltInEffects || index >= static_cast<int>(codes.size())) index = 0;
-  return static_cast<uint8_t>(codes[static_cast<size_t>(index)]);
+  return device::EffectCodeTable(codes, kBuiltInEffects).CodeOf(index);
 }
 
 int MouseSettingsBlock::EffectIndexOf(uint8_t code, int current, const EffectCodes& codes) {
-  if (current >= kBuiltInEffects && code == EffectCodeOf(current, codes)) return current;
-  const int n = std::min<int>(kBuiltInEffects, static_cast<int>(codes.size()));
-  for (int i = 0; i < n; ++i)
-    if (codes[static_cast<size_t>(i)] == code) return i;
-  return current;
+  return device::EffectCodeTable(codes, kBuiltInEffects).IndexOf(code, current);
 }
 
 MouseSettingsBlock::Bytes MouseSettingsBlock::Build(int profile, const Settings& s, const EffectCodes& codes) const {

@@ -4,6 +4,7 @@
 
 #include "devices/MouseButtonMap.h"
 #include "devices/MouseInfo.h"
+#include "devices/MouseNotification.h"
 
 namespace {
 
@@ -180,5 +181,26 @@ TEST(MouseButtonMapTest, TableOfTheWrongSizeIsRefused) {
   std::vector<uint8_t> big(3 * 171, 0);
   EXPECT_TRUE(MouseButtonMap::BuildPayload(big, 171, map, FactoryKeys(), 0).empty());
 }
+
+struct CodeCase {
+  uint16_t code;
+  devices::MouseNotification expected;
+};
+class MouseNotificationCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(MouseNotificationCodes, Classify) {
+  EXPECT_EQ(devices::MouseNotification::Classify(GetParam().code), GetParam().expected) << std::hex << GetParam().code;
+}
+
+using A = devices::MouseNotification::Action;
+INSTANTIATE_TEST_SUITE_P(
+    Table, MouseNotificationCodes,
+    ::testing::Values(CodeCase{0x0401, {A::Reload}}, CodeCase{0x0403, {A::Reactive}},
+                      CodeCase{0x1002, {A::ProfileSwitch, 2, -1}},
+                      // x of 0x10xy carries nothing; 0x11xy carries the stage in x.
+                      CodeCase{0x1053, {A::ProfileSwitch, 3, -1}}, CodeCase{0x1132, {A::ProfileSwitch, 2, 3}},
+                      // A stage beyond the five is not taken.
+                      CodeCase{0x1172, {A::ProfileSwitch, 2, -1}}, CodeCase{0x0400, {}}, CodeCase{0x0402, {}},
+                      CodeCase{0x1200, {}}, CodeCase{0x0FFF, {}}, CodeCase{0xFFFF, {}}, CodeCase{0x0000, {}}));
 
 }  // namespace

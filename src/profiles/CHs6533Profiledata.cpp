@@ -95,6 +95,19 @@ void CHs6533Profiledata::SetCustomEqValues(int index, const EqValues& values) {
   WriteBands("CustomEQHzValueInfo", index, values);
 }
 
+std::vector<int32_t> CHs6533Profiledata::GetUserBands() { return ReadBands("EQHzValueInfo", kCustomEqType); }
+
+void CHs6533Profiledata::SetUserBands(const EqValues& values) { WriteBands("EQHzValueInfo", kCustomEqType, values); }
+
+void CHs6533Profiledata::SetCustomEqs(const std::vector<std::string>& names, const std::vector<EqValues>& values) {
+  SetCustomEqNames(names);
+  J::AsObject(m_root)["CustomEQHzValueInfo"] = Json::Value(Json::arrayValue);
+  const size_t n = std::min(values.size(), static_cast<size_t>(kMaxCustomEqs));
+  for (size_t i = 0; i < n; ++i) WriteBands("CustomEQHzValueInfo", static_cast<int>(i), values[i]);
+}
+
+size_t CHs6533Profiledata::CustomEqValueCount() { return J::ArraySize(J::Member(m_root, "CustomEQHzValueInfo")); }
+
 std::vector<std::string> CHs6533Profiledata::GetCustomEqNames() {
   std::vector<std::string> names;
   const Json::Value& array = J::Member(m_root, "CustomEQNameInfo");

@@ -31,6 +31,14 @@ class CHs6533Profiledata : public CBasicProfiledata {
   // The same for custom equaliser `index` of `CustomEQHzValueInfo`.
   std::vector<int32_t> GetCustomEqValues(int index);
   void SetCustomEqValues(int index, const EqValues& values);
+  // The bands the user set on the sliders (type 13), kept in `EQHzValueInfo` row 13 so
+  // that a restart plays the same sound.
+  std::vector<int32_t> GetUserBands();
+  void SetUserBands(const EqValues& values);
+  // Replaces both custom lists at once, so names and values stay pairs.
+  void SetCustomEqs(const std::vector<std::string>& names, const std::vector<EqValues>& values);
+  // Rows in `CustomEQHzValueInfo`.
+  size_t CustomEqValueCount();
   // `CustomEQNameInfo`[i].`Name`.
   std::vector<std::string> GetCustomEqNames();
   void SetCustomEqNames(const std::vector<std::string>& names);

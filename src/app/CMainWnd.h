@@ -303,6 +303,8 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnKeyButton(ui::Notify& msg, int index);
   void OnResetRepeat(ui::Notify& msg, int index);
   void OnKeyboardSystemSetting(ui::Notify& msg, int index);
+  // The headset's voice, magic-voice and equaliser controls (MainWndHeadset.cpp).
+  void OnHeadsetControl(ui::Notify& msg, int index);
   void OnFunctionTab(ui::Notify& msg, int index);
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   // Screen tab (MainWndScreen.cpp).

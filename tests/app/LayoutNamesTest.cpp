@@ -53,6 +53,17 @@ const LayoutNames kLookups[] = {
       "collect_color_option_0", "collect_color_option_19", "7color", "7color_collect", "7color_layout", "okbtn",
       "closebtn", "laterbtn", "minbtn", "maxbtn", "restorebtn", "menubtn"}},
     {"screen.xml", {"screen_canvas", "closebtn"}},
+    // The headset's sound tabs.
+    {"XML\\DeviceXml\\hs6533device.xml",
+     {"SelectPanel", "device_function_switch", "device_key_function_switch", "device_key_function_page_0",
+      "DeviceProfileItem", "deng_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab",
+      "hs_sound_note_voice", "hs_sound_note_magic", "hs_sound_note_71", "hs_voice_panel", "hs_mic_row",
+      "hs_monitor_row", "hs_eq_row_a", "hs_eq_row_b", "hs_band_row", "hs_magic_panel", "hs_virtual71_panel",
+      "6533_MicIn_option", "6533_MicIn_slider", "6533_MicIn_value", "6533_MicMoniter_option",
+      "6533_MicMoniter_slider", "6533_MicMoniter_value", "magic_enable_option", "magic_option_1", "magic_option_4",
+      "6533_eq_option_1", "6533_eq_option_12", "6533_eq_option_13", "6533_eq_hz_slider_0", "6533_eq_hz_slider_9",
+      "custom_eq_option_layout", "custom_eq_name_combo", "custom_eq_name_edit", "hs_EQ_btn_save",
+      "hs_EQ_btn_delete", "light_0", "light_12"}},
     // The key assignment editor and the profile list.
     {"XML\\DeviceXml\\keyboarddevice.xml", {"KeySetControlItem", "DeviceProfileItem", "MacroControlItem"}},
     {"XML\\CustomControlXML\\MacroControl.xml",

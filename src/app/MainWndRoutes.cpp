@@ -221,6 +221,11 @@ struct MainWndRoutes {
       {"deng_audioColor_Pallet", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
   };
 
+  // A context menu asked for on a control.
+  static constexpr Route kContextMenu[] = {
+      {"macro_action_list", Match::NameExact, "macro editor", &CMainWnd::OnMacroActionMenu},
+  };
+
   static constexpr Route kClickSelectEnd[] = {
       {"device_key_light", Match::Name, "keyboard key lights", &CMainWnd::OnKeyLightSelectEnd},
       {"mouse_device_key_light", Match::Name, "mouse key lights", kNone},
@@ -230,28 +235,28 @@ struct MainWndRoutes {
       {"exit", Match::Name, "exit", &CMainWnd::OnMenuExit},
       {"about_menu", Match::Name, "about window", &CMainWnd::OnMenuAbout},
       {"setwnd_menu", Match::Name, "settings window", &CMainWnd::OnMenuSetWnd},
-      {"redio_previous_record_time", Match::Name, "macro recording", kNone},
-      {"redio_previous_constant_time", Match::Name, "macro recording", kNone},
-      {"redio_previous_ignore_time", Match::Name, "macro recording", kNone},
-      {"redio_later_record_time", Match::Name, "macro recording", kNone},
-      {"redio_later_constant_time", Match::Name, "macro recording", kNone},
-      {"redio_later_ignore_time", Match::Name, "macro recording", kNone},
-      {"left_down", Match::Name, "macro editor", kNone},
-      {"left_up", Match::Name, "macro editor", kNone},
-      {"left_click", Match::Name, "macro editor", kNone},
-      {"middle_down", Match::Name, "macro editor", kNone},
-      {"middle_up", Match::Name, "macro editor", kNone},
-      {"middle_click", Match::Name, "macro editor", kNone},
-      {"right_down", Match::Name, "macro editor", kNone},
-      {"right_up", Match::Name, "macro editor", kNone},
-      {"right_click", Match::Name, "macro editor", kNone},
-      {"forward_down", Match::Name, "macro editor", kNone},
-      {"forward_up", Match::Name, "macro editor", kNone},
-      {"forward_click", Match::Name, "macro editor", kNone},
-      {"back_down", Match::Name, "macro editor", kNone},
-      {"back_up", Match::Name, "macro editor", kNone},
-      {"back_click", Match::Name, "macro editor", kNone},
-      {"macro_action_edit", Match::Name, "macro editor", kNone},
+      {"redio_previous_record_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_previous_constant_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_previous_ignore_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_record_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_constant_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_ignore_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"left_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"left_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"left_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"macro_action_edit", Match::Name, "macro editor", &CMainWnd::OnMacroRecordMenu},
   };
 };
 
@@ -266,6 +271,7 @@ std::span<const CMainWnd::Route> CMainWnd::Routes(const QString& type) {
   if (type == QLatin1String("setfocus")) return R::kSetFocus;
   if (type == QLatin1String("colorchanged")) return R::kColorChanged;
   if (type == QLatin1String("click_select_end")) return R::kClickSelectEnd;
+  if (type == QLatin1String("menu")) return R::kContextMenu;
   return {};
 }
 

@@ -15,6 +15,7 @@
 #include "app/Options.h"
 #include "app/PowerMonitor.h"
 #include "app/Simulation.h"
+#include "devices/CQuorantHS6533Device.h"
 #include "platform/CrashHandler.h"
 #include "platform/Folders.h"
 #include "platform/PeerBus.h"
@@ -158,6 +159,7 @@ int RunApplication(int argc, char** argv) {
       std::cerr << program << ": " << simError << "\n";
       return 2;
     }
+    devices::CQuorantHS6533Device::SetAudioLibraryPath(Simulation::SoundLibraryPath(options));
 
     platform::PeerBus bus;
     if (!bus.Listen()) std::cerr << program << ": peer socket unavailable; a second start will not find this one\n";

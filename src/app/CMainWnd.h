@@ -19,6 +19,7 @@
 #include "device/InterfaceTable.h"
 #include "device/LightInfo.h"
 #include "device/SyncLighting.h"
+#include "editors/MacroRecorder.h"
 #include "app/NotifyRoute.h"
 #include "platform/NativeScanCodes.h"
 #include "platform/WorkerThread.h"
@@ -303,6 +304,8 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnKeyButton(ui::Notify& msg, int index);
   void OnResetRepeat(ui::Notify& msg, int index);
   void OnKeyboardSystemSetting(ui::Notify& msg, int index);
+  // The headset's voice, magic-voice and equaliser controls (MainWndHeadset.cpp).
+  void OnHeadsetControl(ui::Notify& msg, int index);
   void OnFunctionTab(ui::Notify& msg, int index);
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   void OnMouseControl(ui::Notify& msg, int index);
@@ -376,6 +379,10 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnMacroDelayEdit(ui::Notify& msg, int index);
   void OnMacroRecordStart(ui::Notify& msg, int index);
   void OnMacroRecordStop(ui::Notify& msg, int index);
+  void OnMacroActionMenu(ui::Notify& msg, int index);
+  void OnMacroInsertMouse(ui::Notify& msg, int index);
+  void OnMacroRecordMenu(ui::Notify& msg, int index);
+  void StartMacroRecording(editors::MacroRecorder::Mode mode, editors::MacroRecorder::DelayMode delayMode);
   void OnKeyCaptureFocus(ui::Notify& msg, int index);
   void OnKeyCaptureEnd(ui::Notify& msg, int index);
   // Recording and key capture end (window deactivated, hidden, page or device changed, removal, suspend, quit).

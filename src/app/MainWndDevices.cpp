@@ -1,6 +1,7 @@
 // The main window's device duties: pages built per kind, interface arrivals
 // and removals from the discovery thread, the switch between cable and
 // receiver, and the list items that stand for connected devices.
+#include <QApplication>
 #include <QLayout>
 #include <chrono>
 #include <QStackedWidget>
@@ -516,7 +517,10 @@ QString CMainWnd::StateReport(const QStringList& controls) const {
   lines << QString("ui_thread_commands=%1").arg(CommandLink::GuardedThreadCommands());
   lines << AudioReport();
   for (const QString& name : controls) {
-    const auto found = findChildren<QWidget*>(name);
+    auto found = findChildren<QWidget*>(name);
+    // Pop-up menus are windows of their own.
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != this && !isAncestorOf(top) && top->isVisible()) found += top->findChildren<QWidget*>(name);
     if (found.isEmpty()) lines << QString("control %1 missing").arg(name);
     for (const QWidget* w : found) lines << QString("control %1 %2").arg(name, ui::ControlState::Describe(w));
   }

@@ -13,6 +13,8 @@
 #include "platform/InputCapture.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "ui/FileDialog.h"
+#include "ui/MenuWnd.h"
+#include "ui/PaintManager.h"
 #include "windows/CMsgWnd.h"
 
 Q_LOGGING_CATEGORY(lcMacroRoutes, "corvane.app.macros", QtWarningMsg)
@@ -50,6 +52,19 @@ const char* MacroResultText(Result r) {
   }
   return nullptr;
 }
+
+constexpr const char* kActionMenu = "XML\\Menus\\macro_action_menu.xml";
+constexpr const char* kRowRecordings[] = {"redio_previous_record_time", "redio_previous_constant_time",
+                                          "redio_previous_ignore_time", "redio_later_record_time",
+                                          "redio_later_constant_time",  "redio_later_ignore_time",
+                                          "macro_action_edit"};
+// Mouse buttons as macro events: the code with bit 7 for a press, the button bit.
+constexpr uint8_t kMouseDown = 0x81, kMouseUp = 0x01;
+struct MouseEvent {
+  const char* name;
+  uint8_t bit;
+};
+constexpr MouseEvent kMouseEvents[] = {{"left", 1}, {"right", 2}, {"middle", 4}, {"back", 8}, {"forward", 16}};
 
 // Every profile file of the device (the active one included).
 std::vector<std::string> ProfilePaths(device::CQuorantUSBDevice* d) {
@@ -172,12 +187,18 @@ void CMainWnd::OnMacroDelayEdit(ui::Notify&, int) {
 
 void CMainWnd::OnMacroRecordStart(ui::Notify&, int) {
   editors::CMacroControlUI* editor = MacroEditor(SelectedDevice());
+  if (!editor) return;
+  using DelayMode = editors::MacroRecorder::DelayMode;
+  StartMacroRecording(editors::MacroRecorder::Mode::Append,
+                      editor->IsConstantDelayChecked() ? DelayMode::Constant : DelayMode::Recorded);
+}
+
+void CMainWnd::StartMacroRecording(editors::MacroRecorder::Mode mode, editors::MacroRecorder::DelayMode delayMode) {
+  editors::CMacroControlUI* editor = MacroEditor(SelectedDevice());
   if (!editor || editor->IsRecording() || editor->GetSelectedMacro() < 0) return;
   StopInputCapture();
-  using DelayMode = editors::MacroRecorder::DelayMode;
   bool clamped = false;
-  editor->StartRecording(editors::MacroRecorder::Mode::Append,
-                         editor->IsConstantDelayChecked() ? DelayMode::Constant : DelayMode::Recorded, &clamped);
+  editor->StartRecording(mode, delayMode, &clamped);
   if (!editor->IsRecording()) return;
   if (!m_inputCapture) {
     m_inputCapture = new platform::InputCapture(this);
@@ -193,6 +214,57 @@ void CMainWnd::OnMacroRecordStart(ui::Notify&, int) {
   if (profiles::CDeviceProfileUI* list = ProfilesOf(SelectedDevice())) list->setEnabled(false);
   qCDebug(lcMacroRoutes) << "recording";
   if (clamped) Tell("message_text_31");
+}
+
+void CMainWnd::OnMacroActionMenu(ui::Notify& msg, int) {
+  editors::CMacroControlUI* editor = MacroEditor(SelectedDevice());
+  if (!editor || editor->IsRecording() || editor->GetSelectedMacro() < 0) return;
+  if (m_menu) m_menu->Close(ui::IDCANCEL);
+  auto* menu = new ui::MenuWnd(GetHWND(), QString::fromLatin1(kActionMenu));
+  QString error;
+  const QPoint at(static_cast<int>(msg.wParam), static_cast<int>(msg.lParam));
+  if (!menu->Init(at, ui::MenuWnd::kAlignLeft | ui::MenuWnd::kAlignTop, &error)) {
+    qCWarning(lcMacroRoutes) << "macro menu:" << error;
+    delete menu;
+    return;
+  }
+  // Recording before, after or over a row needs that row.
+  if (editor->SelectedRow() < 0)
+    for (const char* name : kRowRecordings)
+      if (QWidget* item = ui::PaintManager::FindSubControlByName(menu, QString::fromLatin1(name)))
+        item->setEnabled(false);
+  m_menu = menu;
+}
+
+void CMainWnd::OnMacroInsertMouse(ui::Notify& msg, int) {
+  editors::CMacroControlUI* editor = MacroEditor(SelectedDevice());
+  if (!editor || editor->IsRecording() || editor->GetSelectedMacro() < 0) return;
+  const QString name = msg.senderName.toLower();
+  const int cut = name.indexOf(QLatin1Char('_'));
+  const QString button = name.left(cut), action = name.mid(cut + 1);
+  const auto* row = std::find_if(std::begin(kMouseEvents), std::end(kMouseEvents),
+                                 [&](const MouseEvent& m) { return button == QLatin1String(m.name); });
+  if (row == std::end(kMouseEvents)) return;
+  bool fitted = true;
+  if (action != QLatin1String("up")) fitted = editor->InsertEvent({0, kMouseDown, row->bit});
+  if (fitted && action != QLatin1String("down")) fitted = editor->InsertEvent({0, kMouseUp, row->bit});
+  if (!fitted) Tell("message_text_17");
+  OnMacroSave(msg, 0);
+}
+
+void CMainWnd::OnMacroRecordMenu(ui::Notify& msg, int) {
+  editors::CMacroControlUI* editor = MacroEditor(SelectedDevice());
+  if (!editor || editor->SelectedRow() < 0) return;
+  using Mode = editors::MacroRecorder::Mode;
+  using DelayMode = editors::MacroRecorder::DelayMode;
+  const QString name = msg.senderName.toLower();
+  if (name == QLatin1String("macro_action_edit")) return StartMacroRecording(Mode::Replace, DelayMode::None);
+  const Mode mode = name.startsWith(QLatin1String("redio_previous")) ? Mode::Before : Mode::After;
+  DelayMode delay = DelayMode::Recorded;
+  if (name.endsWith(QLatin1String("_constant_time"))) delay = DelayMode::Constant;
+  else if (name.endsWith(QLatin1String("_ignore_time"))) delay = DelayMode::None;
+  else if (editor->IsConstantDelayChecked()) delay = DelayMode::Constant;
+  StartMacroRecording(mode, delay);
 }
 
 void CMainWnd::StopInputCapture() {

@@ -61,8 +61,8 @@ struct MainWndRoutes {
       {"custom_bright_color_btn", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
       {"custom_off_color_btn", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
       {"deng_same_mode", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
-      {"hs_EQ_btn_save", Match::Name, "headset equaliser", kNone},
-      {"hs_EQ_btn_delete", Match::Name, "headset equaliser", kNone},
+      {"hs_EQ_btn_save", Match::Name, "headset equaliser", &CMainWnd::OnHeadsetControl},
+      {"hs_EQ_btn_delete", Match::Name, "headset equaliser", &CMainWnd::OnHeadsetControl},
       {"profile_fun_spread_btn", Match::NameExact, "profile list", &CMainWnd::OnProfileMenu},
       {"macro_inset_moveleftkey_btn", Match::NameExact, "macro editor", &CMainWnd::OnMacroMove},
       {"macro_inset_moverightkey_btn", Match::NameExact, "macro editor", &CMainWnd::OnMacroMove},
@@ -107,11 +107,11 @@ struct MainWndRoutes {
       {"bullet_op_", Match::Prefix, "shoot editor", kNone},
       {"bullet_x_check", Match::Name, "shoot editor", kNone},
       {"bullet_y_check", Match::Name, "shoot editor", kNone},
-      {"magic_option_", Match::Prefix, "headset", kNone},
-      {"6533_eq_option_", Match::Prefix, "headset", kNone},
-      {"magic_enable_option", Match::Name, "headset", kNone},
-      {"6533_MicIn_option", Match::Name, "headset", kNone},
-      {"6533_MicMoniter_option", Match::Name, "headset", kNone},
+      {"magic_option_", Match::Prefix, "headset", &CMainWnd::OnHeadsetControl},
+      {"6533_eq_option_", Match::Prefix, "headset", &CMainWnd::OnHeadsetControl},
+      {"magic_enable_option", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
+      {"6533_MicIn_option", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
+      {"6533_MicMoniter_option", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
       {"key_ComBox_check_", Match::Prefix, "key assignment", &CMainWnd::OnKeySetModifier},
       {"keyboard_key_", Match::Prefix, "key assignment", &CMainWnd::OnKeySetPicker},
       {"frame_option_", Match::Prefix, "screen frames", &CMainWnd::OnScreenSelect},
@@ -141,9 +141,9 @@ struct MainWndRoutes {
       {"pointer_speed_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
       {"scroll_speed_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
       {"double_click_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
-      {"6533_eq_hz_slider_", Match::Prefix, "headset", kNone},
-      {"6533_MicIn_slider", Match::Name, "headset", kNone},
-      {"6533_MicMoniter_slider", Match::Name, "headset", kNone},
+      {"6533_eq_hz_slider_", Match::Prefix, "headset", &CMainWnd::OnHeadsetControl},
+      {"6533_MicIn_slider", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
+      {"6533_MicMoniter_slider", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
       {"repeat_rate_slider", Match::Name, "keyboard system settings", &CMainWnd::OnKeyboardSystemSetting},
       {"key_shake_slider", Match::Name, "keyboard system settings", &CMainWnd::OnKeyboardSystemSetting},
       {"deng_light_slider", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
@@ -177,7 +177,7 @@ struct MainWndRoutes {
       {"keyset_gunkey_combo", Match::Name, "key assignment", &CMainWnd::OnKeySetSave},
       {"keyset_combokey_combo", Match::Name, "key assignment", &CMainWnd::OnKeySetSave},
       {"macro_name_list", Match::Name, "macro editor", kNone},
-      {"custom_eq_name_combo", Match::Name, "headset equaliser", kNone},
+      {"custom_eq_name_combo", Match::Name, "headset equaliser", &CMainWnd::OnHeadsetControl},
       {"Screen_tool_combo_Select", Match::Name, "screen editor", &CMainWnd::OnScreenCombo},
       {"Pixel_size_combo_Select", Match::Name, "screen editor", &CMainWnd::OnScreenCombo},
       {"screen_mode_combo_Select", Match::Name, "screen frames", &CMainWnd::OnScreenCombo},
@@ -221,6 +221,11 @@ struct MainWndRoutes {
       {"deng_audioColor_Pallet", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
   };
 
+  // A context menu asked for on a control.
+  static constexpr Route kContextMenu[] = {
+      {"macro_action_list", Match::NameExact, "macro editor", &CMainWnd::OnMacroActionMenu},
+  };
+
   static constexpr Route kClickSelectEnd[] = {
       {"device_key_light", Match::Name, "keyboard key lights", &CMainWnd::OnKeyLightSelectEnd},
       {"mouse_device_key_light", Match::Name, "mouse key lights", &CMainWnd::OnKeyLightSelectEnd},
@@ -230,28 +235,28 @@ struct MainWndRoutes {
       {"exit", Match::Name, "exit", &CMainWnd::OnMenuExit},
       {"about_menu", Match::Name, "about window", &CMainWnd::OnMenuAbout},
       {"setwnd_menu", Match::Name, "settings window", &CMainWnd::OnMenuSetWnd},
-      {"redio_previous_record_time", Match::Name, "macro recording", kNone},
-      {"redio_previous_constant_time", Match::Name, "macro recording", kNone},
-      {"redio_previous_ignore_time", Match::Name, "macro recording", kNone},
-      {"redio_later_record_time", Match::Name, "macro recording", kNone},
-      {"redio_later_constant_time", Match::Name, "macro recording", kNone},
-      {"redio_later_ignore_time", Match::Name, "macro recording", kNone},
-      {"left_down", Match::Name, "macro editor", kNone},
-      {"left_up", Match::Name, "macro editor", kNone},
-      {"left_click", Match::Name, "macro editor", kNone},
-      {"middle_down", Match::Name, "macro editor", kNone},
-      {"middle_up", Match::Name, "macro editor", kNone},
-      {"middle_click", Match::Name, "macro editor", kNone},
-      {"right_down", Match::Name, "macro editor", kNone},
-      {"right_up", Match::Name, "macro editor", kNone},
-      {"right_click", Match::Name, "macro editor", kNone},
-      {"forward_down", Match::Name, "macro editor", kNone},
-      {"forward_up", Match::Name, "macro editor", kNone},
-      {"forward_click", Match::Name, "macro editor", kNone},
-      {"back_down", Match::Name, "macro editor", kNone},
-      {"back_up", Match::Name, "macro editor", kNone},
-      {"back_click", Match::Name, "macro editor", kNone},
-      {"macro_action_edit", Match::Name, "macro editor", kNone},
+      {"redio_previous_record_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_previous_constant_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_previous_ignore_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_record_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_constant_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"redio_later_ignore_time", Match::Name, "macro recording", &CMainWnd::OnMacroRecordMenu},
+      {"left_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"left_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"left_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"middle_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"right_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"forward_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_down", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_up", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"back_click", Match::Name, "macro editor", &CMainWnd::OnMacroInsertMouse},
+      {"macro_action_edit", Match::Name, "macro editor", &CMainWnd::OnMacroRecordMenu},
   };
 };
 
@@ -266,6 +271,7 @@ std::span<const CMainWnd::Route> CMainWnd::Routes(const QString& type) {
   if (type == QLatin1String("setfocus")) return R::kSetFocus;
   if (type == QLatin1String("colorchanged")) return R::kColorChanged;
   if (type == QLatin1String("click_select_end")) return R::kClickSelectEnd;
+  if (type == QLatin1String("menu")) return R::kContextMenu;
   return {};
 }
 

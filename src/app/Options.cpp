@@ -23,6 +23,9 @@ Options Options::Parse(const std::vector<std::string>& args) {
       o.simulate = true;
       o.simulateTrace = a.substr(17);
       if (o.simulateTrace.empty()) o.error = "--simulate-trace= needs a file name";
+    } else if (a == "--simulate-no-sound-library") {
+      o.simulate = true;
+      o.simulateNoSoundLibrary = true;
     } else if (a == "--query") {
       o.query = true;
       for (++i; i < args.size(); ++i) o.queryControls.push_back(args[i]);
@@ -51,6 +54,8 @@ std::string Options::Usage(const std::string& program) {
          "                      keyboard, keyboard-receiver, mouse, mouse-receiver, mousepad, headset)\n"
          "  --simulate-trace=FILE\n"
          "                      as --simulate, appending every emulated report to FILE, one line each\n"
+         "  --simulate-no-sound-library\n"
+         "                      as --simulate, with the headset's sound settings library absent\n"
          "  --emu COMMAND...    send a command to the emulator of the running instance and print its\n"
          "                      answer (plug PORT, unplug PORT, wireless keyboard|mouse on|off, press N,\n"
          "                      release N, notify DEVICE CODE, fault PORT KIND [COUNT], ...)\n"

@@ -13,6 +13,7 @@ struct Options {
   std::string simulateFile;  // emulator state loaded at start and saved at exit
   std::string simulateDevices;  // comma-separated emulator ports plugged at start; empty: the default set
   std::string simulateTrace;    // every emulated report is appended to this file
+  bool simulateNoSoundLibrary = false;  // the emulated headset has no chip library
   std::string emulatorCommand;
   bool query = false;                      // --query: print what the running instance shows
   std::vector<std::string> queryControls;  // --query NAME...: and these controls

@@ -6,11 +6,20 @@
 #include "emu/Emulator.h"
 #include "emu/EmulatorCommands.h"
 #include "emu/Port.h"
+#include "platform/AudioConfLibrary.h"
+#include "platform/Folders.h"
 #include "platform/hid/HidBackend.h"
 
 namespace app {
 
 Simulation::~Simulation() { Stop(); }
+
+std::string Simulation::SoundLibraryPath(const Options& options) {
+  const std::string folder = platform::Folders::ExecutableDir();
+  if (!options.simulate) return platform::AudioConfLibrary::PathIn(folder);
+  if (options.simulateNoSoundLibrary) return {};
+  return folder + "/" + kSoundLibrary;
+}
 
 bool Simulation::Start(const Options& options, std::string* error) {
   if (!options.simulate) return true;

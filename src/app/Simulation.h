@@ -19,7 +19,13 @@ class Simulation {
   static constexpr const char* kCommandMessage = "corvane.emulator";
   static constexpr const char* kReplyMessage = "corvane.emulator.reply";
 
+  // The simulated headset chip's library, built beside the executable and never installed.
+  static constexpr const char* kSoundLibrary = "libcorvane_fakeconf.so";
+
   ~Simulation();
+  // Where the headset's chip library is loaded from: the simulated one beside the
+  // executable under --simulate, else the architecture's folder of the program.
+  static std::string SoundLibraryPath(const Options& options);
   // Creates the emulator, loads the state file or plugs the ports, and makes
   // it the HID backend. False with a reason when the state file or the port
   // list cannot be used (nothing is overwritten then).

@@ -305,7 +305,7 @@ void CDeviceOptionUI::OnTimer(int id) {
     case kTimerStatus:
       device->ReadStatus();
       // Polling stops with the link; the next connection starts it again.
-      if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusMs);
+      if (device->PollsStatus() && link.IsOpened()) SetTimer(kTimerStatus, kStatusMs);
       break;
     case kTimerLinkWatch: {
       if (!receiverMode) {
@@ -345,7 +345,7 @@ void CDeviceOptionUI::FinishConnect(bool receiverMode) {
   CommandLink& link = device->GetCommandLink();
   device->Connect();
   SetTimer(kTimerFrame, kFrameFirstMs);
-  if (device->IsWirelessCapable() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
+  if (device->PollsStatus() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
   if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);
 }
 

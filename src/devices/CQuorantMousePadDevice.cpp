@@ -1,12 +1,22 @@
 #include "devices/CQuorantMousePadDevice.h"
 
+#include <QLoggingCategory>
+#include <memory>
+
+#include "devices/PowerStatusJob.h"
+#include "platform/Event.h"
+#include "profiles/ProfileFolders.h"
+#include "ui/Messenger.h"
+
+Q_LOGGING_CATEGORY(lcMousepad, "corvane.devices.mousepad", QtWarningMsg)
+
 namespace devices {
 
 CQuorantMousePadDevice::CQuorantMousePadDevice(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
 }
 
-CQuorantMousePadDevice::~CQuorantMousePadDevice() = default;
+CQuorantMousePadDevice::~CQuorantMousePadDevice() { StopCommands(); }
 
 void CQuorantMousePadDevice::BuildPage() {
   ListenToPaintManager();
@@ -15,9 +25,62 @@ void CQuorantMousePadDevice::BuildPage() {
 
 void CQuorantMousePadDevice::BuildPageContent() { CQuorantUSBDevice::BuildPage(); }
 
-void CQuorantMousePadDevice::Connect() {
-  // First synchronisation; the settings block and the light thread join here with the mousepad's features.
-  ReadDeviceInformationJob();
+void CQuorantMousePadDevice::LoadProfile() {
+  const std::string folder = GetProfileFolder().toStdString();
+  m_profilePath = profiles::ProfileFolders::FileInFolder(folder, GetActiveProfileId().toStdString(), ".Json");
+  m_profile.SetProfilePath(m_profilePath);
+  m_profile.SetDefaultPath(GetDefaultProfilePath().toStdString());
 }
+
+void CQuorantMousePadDevice::SaveProfile() {
+  if (m_profilePath.empty()) return;
+  if (!m_profile.Save()) qCWarning(lcMousepad) << "profile not saved" << m_profilePath.c_str();
+}
+
+int CQuorantMousePadDevice::LoadProfileIntoPage(int) {
+  LoadProfile();
+  if (!m_profilePath.empty()) m_profile.Load(m_profilePath);
+  CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
+  return 1;
+}
+
+void CQuorantMousePadDevice::SetLightEffect(const device::LightInfo& info) {
+  CQuorantUSBDevice::SetLightEffect(info);
+  m_profile.SetLightInfo(info);
+}
+
+void CQuorantMousePadDevice::Connect() {
+  LoadProfileIntoPage(1);
+  ReadDeviceInformationJob();
+  auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
+  RunCommand(
+      nullptr,
+      [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
+        return m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+      },
+      [this, out](int result) {
+        if (result != CommandLink::kSuccess) {
+          qCDebug(lcMousepad) << "settings block not taken" << result;
+          return;
+        }
+        SetLightEffect(out->light);
+        SaveProfile();
+        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
+      },
+      "block read");
+  // The list item reads the status now and every 5 s.
+}
+
+int CQuorantMousePadDevice::UploadSettings(int profile, int) {
+  RunCommand(
+      nullptr,
+      [this, profile, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
+        return m_block.Upload(GetCommandLink(), profile, light, codes);
+      },
+      {}, "settings");
+  return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
+}
+
+void CQuorantMousePadDevice::ReadStatus() { PowerStatusJob::Run(*this); }
 
 }  // namespace devices

@@ -1,26 +1,53 @@
 #pragma once
-// The mousepad's device object and page. For now it connects by reading the
-// device information; its lighting block and the charging display come with their features.
+// The mousepad's device object and page: a lighting-only device that runs its
+// effects from its light settings block, with a power display that shows the
+// phone on its charging pad.
+#include <string>
+
 #include "device/CQuorantUSBDevice.h"
+#include "devices/LightSettingsBlock.h"
+#include "profiles/CBasicProfiledata.h"
 
 namespace devices {
 
 class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   Q_OBJECT
  public:
+  static constexpr int kProfileCount = 4;
+  static constexpr unsigned kProfileReadMessage = 3328;
+
   explicit CQuorantMousePadDevice(QWidget* parent = nullptr);
   ~CQuorantMousePadDevice() override;
+
+  // The device effect code of each mode; without it no block is uploaded.
+  void SetEffectCodes(const LightSettingsBlock::EffectCodes& codes) { m_effectCodes = codes; }
 
   QString GetClass() const override { return QStringLiteral("QuorantMousePadDevice"); }
   void BuildPage() override;
   void Connect() override;
+  void ReadStatus() override;
+  bool PollsStatus() const override { return true; }
+  void LoadProfile() override;
+  QString GetProfileName() const override { return QString::fromStdString(m_profilePath); }
+  void SaveProfile() override;
+  int LoadProfileIntoPage(int flag) override;
+  void SetLightEffect(const device::LightInfo& info) override;
+  int UploadSettings(int profile, int byte0) override;
 
   virtual void BuildPageContent();
+  const LightSettingsBlock& Block() const { return m_block; }
 
  protected:
   // A reload request of the mousepad waits longer, and its reader is given longer to stop.
   int ReloadDelayMs() const override { return 500; }
   int ReaderStopMs() const override { return 1000; }
+
+ private:
+  profiles::CBasicProfiledata m_profile;
+  std::string m_profilePath;
+  // Worker-thread state: the block is read and written only by jobs.
+  LightSettingsBlock m_block;
+  LightSettingsBlock::EffectCodes m_effectCodes;
 };
 
 }  // namespace devices

@@ -10,6 +10,7 @@
 
 #include "editors/KeyTables.h"
 #include "ui/DialogBuilder.h"
+#include "ui/NotifyPump.h"
 #include "ui/PaintManager.h"
 #include "ui/ResourceManager.h"
 
@@ -84,10 +85,19 @@ bool CMacroControlUI::Build(QString* why) {
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
       if (!m_recording) SelectMacro(row);
     });
-  if (QListWidget* list = RowList())
+  if (QListWidget* list = RowList()) {
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
       if (!m_recording) SelectRow(row);
     });
+    // The action menu acts on the row under the pointer.
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+      if (m_recording) return;
+      if (QListWidgetItem* item = list->itemAt(pos)) list->setCurrentItem(item);
+      const QPoint at = list->viewport()->mapToGlobal(pos);
+      ui::SendNotify(list, "menu", static_cast<ui::WPARAM>(at.x()), static_cast<ui::LPARAM>(at.y()));
+    });
+  }
   Lock(false);
   return true;
 }

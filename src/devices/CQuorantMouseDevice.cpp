@@ -169,14 +169,15 @@ void CQuorantMouseDevice::Connect() {
         if (linked != CommandLink::kSuccess) return linked;
         out->setup = m_setup.Read(link);
         out->setupRead = m_setup;
-        if (out->setup != CommandLink::kSuccess) return out->setup;
+        // A refused button table leaves the rest of the mouse usable: its DPI and lighting still are.
+        if (out->setup != CommandLink::kSuccess && out->setup != MouseSetup::kTableRefused) return out->setup;
         // The block of the active profile is the mirror every later write starts from.
         out->block = m_block.Read(link, codes, light, stage, &out->read);
         return out->setup;
       },
       [this, out](int result) {
         qCDebug(lcMouse) << "connected" << result << "setup" << out->setup << "block" << out->block;
-        if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
+        if (out->setup == CommandLink::kSuccess || out->setup == MouseSetup::kTableRefused) m_setupShown = out->setupRead;
         if (out->setup == MouseSetup::kTableRefused)
           qCWarning(lcMouse) << "the mouse reports" << out->setupRead.Info().Buttons() << "buttons: table not used";
         if (out->block == CommandLink::kSuccess) m_activeDeviceProfile = out->read.profile;

@@ -311,6 +311,28 @@ TEST_P(MouseDevice, MacroImageBeyondTheMouseMemoryIsNotSent) {
   EXPECT_TRUE(SentSince(before).empty());
 }
 
+TEST_P(MouseDevice, ReactiveTriggerLightsThePreviewAndReloadArmsTheTimer) {
+  Connect();
+  device::LightInfo light = page->GetLightInfo();
+  light.SelectItem = devices::MouseLighting::kReactiveEffect;
+  light.Light = 5;
+  light.Speed = 5;
+  page->SetLightEffect(light);
+  auto entry = &TestMouse::OnDeviceNotification;
+  (page.get()->*entry)(0x0403);
+  page->Lighting().Step(5000, 5000);
+  devices::MouseLighting::Leds leds{};
+  uint64_t generation = 0;
+  page->Lighting().TakeSnapshot(leds, generation);
+  // The preview thread may step it on meanwhile: the fall from 255 lasts 17 ticks of 1/64 s.
+  for (const auto& led : leds) {
+    EXPECT_GT(led.brightness, 0);
+    EXPECT_EQ(led.brightness, leds[0].brightness);
+  }
+  (page.get()->*entry)(0x0401);
+  EXPECT_TRUE(item->IsTimerActive(device::CDeviceOptionUI::kTimerReload));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, MouseDevice, ::testing::Bool(),
                          [](const auto& i) { return i.param ? std::string("receiver") : std::string("cable"); });
 

@@ -2,6 +2,7 @@
 // The screen editor's drawing surface: the frame on a zoomed grid, painted
 // with a square brush by the pen (sets pixels in the pen colour) or the
 // eraser (unsets set pixels in the background colour), with undo per stroke.
+#include <QImage>
 #include <QWidget>
 #include <algorithm>
 
@@ -57,6 +58,7 @@ class ScreenCanvas : public QWidget {
   int m_brush = 1;
   bool m_drawing = false;
   QPoint m_lastCell{-10, -10};
+  QImage m_picture;  // the composed grid, kept between paints
 };
 
 }  // namespace keyboard

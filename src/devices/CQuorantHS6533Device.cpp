@@ -44,6 +44,7 @@ std::string CQuorantHS6533Device::AudioLibraryPath() {
 
 CQuorantHS6533Device::CQuorantHS6533Device(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
+  m_frameClock.start();
 }
 
 CQuorantHS6533Device::~CQuorantHS6533Device() { StopCommands(); }
@@ -280,6 +281,30 @@ int CQuorantHS6533Device::UploadSettings(int profile, int) {
       },
       {}, "settings");
   return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
+}
+
+void CQuorantHS6533Device::ShowLedFrame() {
+  CQuorantUSBDevice::ShowLedFrame();
+  if (!IsLightsControlled()) return;
+  CommandLink& link = GetCommandLink();
+  if (!link.IsOpened()) return;
+  // Sent on the handle itself, outside the command exchanges; a closing channel keeps it alive until done.
+  const std::shared_ptr<platform::hid::Connection> connection = link.CableChannel().GetConnection();
+  if (!connection) return;
+  device::LedColorList leds;
+  {
+    std::lock_guard lock(LightLock());
+    leds = GetLedColors();
+  }
+  const HeadsetLightReports::Frame frame = HeadsetLightReports::Build(leds);
+  const int64_t now = m_frameClock.elapsed();
+  if (!m_throttle.Due(frame, now)) return;
+  if (HeadsetLightReports::Send(*connection, frame)) {
+    m_throttle.Sent(frame, now);
+    ++m_sentFrames;
+  } else {
+    ++m_failedFrames;
+  }
 }
 
 void CQuorantHS6533Device::ReadStatus() { PowerStatusJob::Run(*this); }

@@ -3,12 +3,14 @@
 // for the power display, and the voice, magic-voice and equaliser settings
 // through the chip's configuration library. Without the library the sound
 // controls are disabled and a note on their tabs says why.
+#include <QElapsedTimer>
 #include <memory>
 #include <string>
 
 #include "device/CQuorantUSBDevice.h"
 #include "devices/HeadsetAudio.h"
 #include "devices/HeadsetSoundModel.h"
+#include "devices/LightReportThrottle.h"
 #include "devices/LightSettingsBlock.h"
 #include "profiles/CHs6533Profiledata.h"
 
@@ -51,6 +53,11 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   void ResetToDefaultProfile() override;
   void SetLightEffect(const device::LightInfo& info) override;
   int UploadSettings(int profile, int byte0) override;
+  // Shows the frame on the page and sends it to the headset as its twelve light
+  // reports; an unchanged frame goes again only after a second.
+  void ShowLedFrame() override;
+  uint64_t SentLightFrames() const { return m_sentFrames; }
+  uint64_t FailedLightFrames() const { return m_failedFrames; }
 
   virtual void BuildPageContent();
 
@@ -83,6 +90,10 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   // Worker-thread state: the block is read and written only by jobs.
   LightSettingsBlock m_block;
   LightSettingsBlock::EffectCodes m_effectCodes;
+  LightReportThrottle m_throttle;
+  QElapsedTimer m_frameClock;
+  uint64_t m_sentFrames = 0;
+  uint64_t m_failedFrames = 0;
 };
 
 }  // namespace devices

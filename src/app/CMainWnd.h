@@ -308,6 +308,8 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnHeadsetControl(ui::Notify& msg, int index);
   void OnFunctionTab(ui::Notify& msg, int index);
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
+  void OnMouseControl(ui::Notify& msg, int index);
+  void OnDpiColour(ui::Notify& msg, int index);
   // Screen tab (MainWndScreen.cpp).
   void OnScreenButton(ui::Notify& msg, int index);
   void OnScreenSelect(ui::Notify& msg, int index);

@@ -6,6 +6,7 @@
 
 #include "app/CMainWnd.h"
 #include "device/CQuorantUSBDevice.h"
+#include "devices/CQuorantMouseDevice.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 #include "keyboard/KeyMapView.h"
 #include "ui/OptionGroup.h"
@@ -20,6 +21,7 @@ constexpr const char* kFunctionTabs[] = {"deng_Op_tab",   "key_Op_tab",        "
                                          "system_Op_tab", "cursor_Op_tab",     "6533_voice_Op_tab",
                                          "magic_Op_tab",  "Virtual7.1_Op_tab", "screen_Op_tab"};
 constexpr int kScreenTab = 9;
+constexpr int kKeyTab = 2;
 
 keyboard::CQuorantKeyboardDevice* AsKeyboard(device::CQuorantUSBDevice* d) {
   return qobject_cast<keyboard::CQuorantKeyboardDevice*>(d);
@@ -27,6 +29,13 @@ keyboard::CQuorantKeyboardDevice* AsKeyboard(device::CQuorantUSBDevice* d) {
 }  // namespace
 
 void CMainWnd::OnKeyButton(ui::Notify&, int index) {
+  if (auto* mouse = qobject_cast<devices::CQuorantMouseDevice*>(SelectedDevice())) {
+    // The mouse's buttons are picked on its button sub-page.
+    if (index < 0 || index >= devices::CQuorantMouseDevice::kKeys || mouse->GetFunctionTab() != kKeyTab) return;
+    mouse->SelectKey(index);
+    ShowKeyInEditor(mouse, index);
+    return;
+  }
   auto* keyboard = AsKeyboard(SelectedDevice());
   if (!keyboard || index < 0 || index >= keyboard::KeyMapView::kKeyIndexCount) return;
   if (keyboard->GetFunctionTab() == keyboard::KeyMapView::kKeyTab) {
@@ -43,8 +52,9 @@ void CMainWnd::OnResetRepeat(ui::Notify&, int) {
 }
 
 void CMainWnd::OnKeyboardSystemSetting(ui::Notify& msg, int index) {
-  // "polling_rate_option_" is also the mouse page's; only the keyboard is served here.
+  // "polling_rate_option_" is also the mouse page's.
   if (auto* keyboard = AsKeyboard(SelectedDevice())) keyboard->OnSystemControl(msg.senderName, index);
+  else OnMouseControl(msg, index);
 }
 
 void CMainWnd::OnFunctionTab(ui::Notify& msg, int) {

@@ -23,7 +23,7 @@ struct MainWndRoutes {
       {"color_option_", Match::Prefix, "lighting colour", &CMainWnd::OnLightEditor},
       {"audiocolor_option_", Match::Prefix, "music colour", &CMainWnd::OnLightEditor},
       {"windowdeviceset_", Match::Prefix, "system device settings", kNone},
-      {"DPI_color_option_", Match::Prefix, "DPI colour", kNone},
+      {"DPI_color_option_", Match::Prefix, "DPI colour", &CMainWnd::OnDpiColour},
       {"default_btn", Match::Name, "default profile", &CMainWnd::OnProfileDefault},
       {"reset_repeat_btn", Match::Name, "keyboard repeat reset", &CMainWnd::OnResetRepeat},
       {"device_add_btn", Match::Name, "profile list", &CMainWnd::OnProfileAdd},
@@ -93,12 +93,12 @@ struct MainWndRoutes {
   };
 
   static constexpr Route kSelectChanged[] = {
-      {"DPI_enable_check_", Match::Prefix, "mouse", kNone},
-      {"DPI_select_check_", Match::Prefix, "mouse", kNone},
+      {"DPI_enable_check_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"DPI_select_check_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
       {"polling_rate_option_", Match::Prefix, "polling rate", &CMainWnd::OnKeyboardSystemSetting},
-      {"mouse_device_seting_option_", Match::Prefix, "mouse", kNone},
-      {"pointer_precision_check", Match::Name, "mouse", kNone},
-      {"scrolls_page_check", Match::Name, "mouse", kNone},
+      {"mouse_device_seting_option_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"pointer_precision_check", Match::Name, "mouse", &CMainWnd::OnMouseControl},
+      {"scrolls_page_check", Match::Name, "mouse", &CMainWnd::OnMouseControl},
       {"repeat_delay_check_", Match::Prefix, "keyboard system settings", &CMainWnd::OnKeyboardSystemSetting},
       {"winlockflag_option", Match::Name, "keyboard system settings", &CMainWnd::OnKeyboardSystemSetting},
       {"wflag_option", Match::Name, "keyboard system settings", &CMainWnd::OnKeyboardSystemSetting},
@@ -137,10 +137,10 @@ struct MainWndRoutes {
   };
 
   static constexpr Route kValueChanged[] = {
-      {"DPI_slider_", Match::Prefix, "mouse", kNone},
-      {"pointer_speed_slider", Match::Name, "mouse", kNone},
-      {"scroll_speed_slider", Match::Name, "mouse", kNone},
-      {"double_click_slider", Match::Name, "mouse", kNone},
+      {"DPI_slider_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"pointer_speed_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
+      {"scroll_speed_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
+      {"double_click_slider", Match::Name, "mouse", &CMainWnd::OnMouseControl},
       {"6533_eq_hz_slider_", Match::Prefix, "headset", &CMainWnd::OnHeadsetControl},
       {"6533_MicIn_slider", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
       {"6533_MicMoniter_slider", Match::Name, "headset", &CMainWnd::OnHeadsetControl},
@@ -154,9 +154,9 @@ struct MainWndRoutes {
   };
 
   static constexpr Route kMoveValueChanged[] = {
-      {"tavir_DPI_slider_", Match::Prefix, "mouse", kNone},
-      {"tavir_DPI_edit_", Match::Prefix, "mouse", kNone},
-      {"DPI_slider_", Match::Prefix, "mouse", kNone},
+      {"tavir_DPI_slider_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"tavir_DPI_edit_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"DPI_slider_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
   };
 
   static constexpr Route kItemSelect[] = {
@@ -184,8 +184,8 @@ struct MainWndRoutes {
   };
 
   static constexpr Route kKillFocus[] = {
-      {"tavir_DPI_edit_", Match::Prefix, "mouse", kNone},
-      {"DPI_edit_", Match::Prefix, "mouse", kNone},
+      {"tavir_DPI_edit_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
+      {"DPI_edit_", Match::Prefix, "mouse", &CMainWnd::OnMouseControl},
       {"deng_edit_R", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
       {"deng_edit_G", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
       {"deng_edit_B", Match::Name, "lighting editor", &CMainWnd::OnLightEditor},
@@ -228,7 +228,7 @@ struct MainWndRoutes {
 
   static constexpr Route kClickSelectEnd[] = {
       {"device_key_light", Match::Name, "keyboard key lights", &CMainWnd::OnKeyLightSelectEnd},
-      {"mouse_device_key_light", Match::Name, "mouse key lights", kNone},
+      {"mouse_device_key_light", Match::Name, "mouse key lights", &CMainWnd::OnKeyLightSelectEnd},
   };
 
   static constexpr Route kMenu[] = {

@@ -69,6 +69,24 @@ inline constexpr std::array<uint8_t, kBreathingSteps> kBreathingCurve = detail::
 // Six segments of 32: red to yellow, to green, to cyan, to blue, to magenta, back to red.
 inline constexpr std::array<Rgb, kWheelSize + 1> kColorWheel = detail::MakeColorWheel();
 
+// 48 rising values, then the same in reverse: the pulse of the single-colour group wave.
+inline constexpr int kPulseSteps = 96;
+namespace detail {
+inline constexpr std::array<uint8_t, 48> kPulseRise = {22,  24,  27,  30,  33,  36,  39,  42,  45,  49,  53,  57,
+                                                       61,  65,  69,  73,  77,  81,  85,  89,  94,  99,  104, 109,
+                                                       114, 119, 124, 129, 134, 140, 146, 152, 158, 164, 170, 176,
+                                                       182, 188, 194, 200, 206, 213, 220, 227, 234, 241, 248, 255};
+constexpr std::array<uint8_t, kPulseSteps> MakePulse() {
+  std::array<uint8_t, kPulseSteps> pulse{};
+  for (size_t i = 0; i < 48; ++i) {
+    pulse[i] = kPulseRise[i];
+    pulse[95 - i] = kPulseRise[i];
+  }
+  return pulse;
+}
+}  // namespace detail
+inline constexpr std::array<uint8_t, kPulseSteps> kPulseTable = detail::MakePulse();
+
 // Lookups for values that come from profile files or from another effect's state:
 // a value beyond its table is kept inside it instead of reading past the end.
 

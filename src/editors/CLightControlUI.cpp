@@ -110,7 +110,8 @@ void CLightControlUI::FillModes(const QStringList& names, const std::vector<bool
     const int current = combo->currentIndex();
     combo->clear();
     for (int i = 0; i < names.size(); ++i) {
-      combo->addItem(ui::ResourceManager::Instance().GetText(names[i]), names[i]);
+      combo->addItem(names[i], names[i]);
+      ui::ResourceManager::Instance().SetItemTextId(combo, i, names[i]);
       combo->setItemData(i, QSize(0, kModeItemHeight), Qt::SizeHintRole);
     }
     // A hidden mode stays in the list (indices are the modes) but cannot be picked.

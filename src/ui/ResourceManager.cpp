@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@ namespace ui {
 namespace {
 constexpr const char kTextId[] = "textid";
 constexpr const char kTipId[] = "tooltipid";
+// Combo items keep their text id in this role, so a language change reaches them.
+constexpr int kItemTextIdRole = Qt::UserRole + 0x7E1;
 
 // "%[id]" marks a text that is a resource key.
 bool KeyOf(const QString& text, QString* key) {
@@ -165,6 +168,11 @@ void ResourceManager::ApplyText(QWidget* w) const {
   if (!id.isEmpty()) ShowText(w, GetText(id, w->metaObject()->className()));
   const QString tip = w->property(kTipId).toString();
   if (!tip.isEmpty()) w->setToolTip(GetText(tip));
+  if (auto* combo = qobject_cast<QComboBox*>(w))
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString item = combo->itemData(i, kItemTextIdRole).toString();
+      if (!item.isEmpty()) combo->setItemText(i, GetText(item));
+    }
 }
 
 void ResourceManager::TranslateTree(QWidget* root) {
@@ -180,6 +188,9 @@ void ResourceManager::TranslateTree(QWidget* root) {
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->placeholderText();
     if (KeyOf(text, &key)) w->setProperty(kTextId, key);
     if (KeyOf(w->toolTip(), &key)) w->setProperty(kTipId, key);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < combo->count(); ++i)
+        if (KeyOf(combo->itemText(i), &key)) combo->setItemData(i, key, kItemTextIdRole);
     ApplyText(w);
   }
 }
@@ -188,6 +199,12 @@ void ResourceManager::SetControlTextId(QWidget* control, const QString& id) {
   if (!control) return;
   control->setProperty(kTextId, id);
   ApplyText(control);
+}
+
+void ResourceManager::SetItemTextId(QComboBox* combo, int index, const QString& id) {
+  if (!combo || index < 0 || index >= combo->count()) return;
+  combo->setItemData(index, id, kItemTextIdRole);
+  combo->setItemText(index, GetText(id));
 }
 
 void ResourceManager::SetControlText(QWidget* control, const QString& text) {

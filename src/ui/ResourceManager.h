@@ -7,6 +7,8 @@
 
 class QWidget;
 
+class QComboBox;
+
 namespace ui {
 
 class TextQuery;
@@ -42,6 +44,8 @@ class ResourceManager {
   void TranslateTree(QWidget* root);
   // Gives a control a text id and its current text.
   void SetControlTextId(QWidget* control, const QString& id);
+  // The same for one item of a combo box.
+  void SetItemTextId(QComboBox* combo, int index, const QString& id);
   // Gives a control a literal text and drops its text id, so that a later
   // ReloadText does not put the layout's text back.
   void SetControlText(QWidget* control, const QString& text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -166,8 +167,12 @@ TEST_F(LanguageTest, LayoutTextsAreTranslatedAndFollowALanguageChange) {
   auto w = uitest::MakeWindow();
   auto* label = w->FindControl<QLabel>("label");
   auto* literal = w->FindControl<QLabel>("literal_label");
+  auto* combo = w->FindControl<QComboBox>("combo");
   ASSERT_NE(label, nullptr);
+  ASSERT_NE(combo, nullptr);
   EXPECT_EQ(label->text(), "Hello A");
+  EXPECT_EQ(combo->itemText(1), "Hello A");
+  EXPECT_EQ(combo->itemText(0), "zero");
   EXPECT_EQ(label->toolTip(), "Tip A");
   EXPECT_EQ(literal->text(), "plain words");
 
@@ -177,6 +182,8 @@ TEST_F(LanguageTest, LayoutTextsAreTranslatedAndFollowALanguageChange) {
   EXPECT_EQ(label->text(), "Hello B");
   EXPECT_EQ(label->toolTip(), "Tip B");
   EXPECT_EQ(literal->text(), "plain words");
+  EXPECT_EQ(combo->itemText(1), "Hello B");
+  EXPECT_EQ(combo->itemText(0), "zero");
 
   // A text the program sets itself survives the next reload.
   Rm().SetControlText(label, "set by code");

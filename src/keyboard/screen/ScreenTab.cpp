@@ -58,14 +58,17 @@ void ScreenTab::FillCombos() {
     combo->addItems(items);
     combo->setCurrentIndex(keep);
   };
-  fill(qobject_cast<QComboBox*>(Find("Screen_tool_combo_Select")),
-       {rm.GetText("screen_tool_pen"), rm.GetText("screen_tool_eraser")}, 0);
+  // Items named by a text id follow a language change.
+  auto fillIds = [&](QComboBox* combo, const QStringList& ids, int current) {
+    fill(combo, ids, current);
+    for (int i = 0; combo && i < ids.size(); ++i) rm.SetItemTextId(combo, i, ids[i]);
+  };
+  fillIds(qobject_cast<QComboBox*>(Find("Screen_tool_combo_Select")), {"screen_tool_pen", "screen_tool_eraser"}, 0);
   QStringList sizes;
   for (int i = 1; i <= kBrushSizes; ++i) sizes << rm.GetText("screen_brush_size").replace("%d", QString::number(i));
   fill(qobject_cast<QComboBox*>(Find("Pixel_size_combo_Select")), sizes, 0);
-  fill(qobject_cast<QComboBox*>(Find("screen_mode_combo_Select")),
-       {rm.GetText("screen_mode_30"), rm.GetText("screen_mode_80")},
-       m_list.Limit() == ScreenFrameList::kLimitFewFrames ? 0 : 1);
+  fillIds(qobject_cast<QComboBox*>(Find("screen_mode_combo_Select")), {"screen_mode_30", "screen_mode_80"},
+          m_list.Limit() == ScreenFrameList::kLimitFewFrames ? 0 : 1);
 }
 
 void ScreenTab::LoadFrames() {

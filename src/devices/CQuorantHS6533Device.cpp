@@ -12,6 +12,8 @@
 #include "devices/PowerStatusJob.h"
 #include "platform/AudioConfLibrary.h"
 #include "platform/Event.h"
+#include "profiles/CJsonFile.h"
+#include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
 #include "ui/ControlName.h"
 #include "ui/Messenger.h"
@@ -56,8 +58,26 @@ void CQuorantHS6533Device::BuildPage() {
 
 void CQuorantHS6533Device::BuildPageContent() {
   CQuorantUSBDevice::BuildPage();
+  RefreshPage(1);
   StartAudio();
 }
+
+void CQuorantHS6533Device::LoadLightTable() {
+  profiles::CJsonFile json;
+  const Json::Value lights = json.ReadJson(profiles::ProfileFolders::DefaultLightPath());
+  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
+  if (!table.hasNames) return;
+  m_effectNames.clear();
+  for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
+  m_effectVisible = table.visible;
+  m_effectCodes.assign(table.codes.begin(), table.codes.end());
+}
+
+void CQuorantHS6533Device::RefreshPage(int) {
+  LoadLightTable();
+  ShowLightEditor(m_effectNames, m_effectVisible);
+}
+
 
 // ---- sound ---------------------------------------------------------------------
 
@@ -254,12 +274,16 @@ void CQuorantHS6533Device::Connect() {
   // The list item reads the status now and every 5 s.
 }
 
+void CQuorantHS6533Device::Reload() { ReadBlock(); }
+
 void CQuorantHS6533Device::ReadBlock() {
   auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
   RunCommand(
       nullptr,
       [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
-        return m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        const int result = m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        if (result == CommandLink::kSuccess) m_deviceProfile = out->profile;
+        return result;
       },
       [this, out](int result) {
         if (result != CommandLink::kSuccess) {
@@ -268,16 +292,18 @@ void CQuorantHS6533Device::ReadBlock() {
         }
         SetLightEffect(out->light);
         SaveProfile();
+        ShowLightEditor(m_effectNames, m_effectVisible);
         if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
       },
       "block read");
 }
 
-int CQuorantHS6533Device::UploadSettings(int profile, int) {
+int CQuorantHS6533Device::UploadSettings(int, int) {
+  // The block goes to the profile the device reported active.
   RunCommand(
       nullptr,
-      [this, profile, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
-        return m_block.Upload(GetCommandLink(), profile, light, codes);
+      [this, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
+        return m_block.Upload(GetCommandLink(), m_deviceProfile, light, codes);
       },
       {}, "settings");
   return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;

@@ -12,6 +12,7 @@
 #include "device/CMpDevicePowerUI.h"
 #include "devices/MouseDpiPanel.h"
 #include "devices/MouseLighting.h"
+#include "editors/KeyFunctionTables.h"
 #include "editors/KeyNaming.h"
 #include "editors/MacroBlob.h"
 #include "editors/MacroFiles.h"
@@ -39,6 +40,18 @@ constexpr char kLightHost[] = "mouse_light_host";
 constexpr int kStatusLength = 6;
 
 QString Text(const char* id) { return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)); }
+
+// The editor's names of the mouse buttons and DPI functions; other codes as the key editor names them.
+QString MouseFunctionName(profiles::KeyCode code) {
+  static constexpr const char* kButtons[] = {"mouse_key_left", "mouse_key_middle", "mouse_key_right",
+                                             "mouse_key_forward", "mouse_key_back"};
+  static constexpr const char* kDpi[] = {"keyset_dpi_1", "keyset_dpi_2", "keyset_dpi_3"};
+  const int button = editors::KeyFunctionTables::Find(editors::KeyFunctionTables::MouseButtons(), code);
+  if (button >= 0) return Text(kButtons[button]);
+  const int dpi = editors::KeyFunctionTables::Find(editors::KeyFunctionTables::Dpi(), code);
+  if (dpi >= 0) return Text(kDpi[dpi]);
+  return editors::KeyNaming::Name(code);
+}
 
 bool Is(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 }  // namespace
@@ -156,14 +169,15 @@ void CQuorantMouseDevice::Connect() {
         if (linked != CommandLink::kSuccess) return linked;
         out->setup = m_setup.Read(link);
         out->setupRead = m_setup;
-        if (out->setup != CommandLink::kSuccess) return out->setup;
+        // A refused button table leaves the rest of the mouse usable: its DPI and lighting still are.
+        if (out->setup != CommandLink::kSuccess && out->setup != MouseSetup::kTableRefused) return out->setup;
         // The block of the active profile is the mirror every later write starts from.
         out->block = m_block.Read(link, codes, light, stage, &out->read);
         return out->setup;
       },
       [this, out](int result) {
         qCDebug(lcMouse) << "connected" << result << "setup" << out->setup << "block" << out->block;
-        if (out->setup == CommandLink::kSuccess) m_setupShown = out->setupRead;
+        if (out->setup == CommandLink::kSuccess || out->setup == MouseSetup::kTableRefused) m_setupShown = out->setupRead;
         if (out->setup == MouseSetup::kTableRefused)
           qCWarning(lcMouse) << "the mouse reports" << out->setupRead.Info().Buttons() << "buttons: table not used";
         if (out->block == CommandLink::kSuccess) m_activeDeviceProfile = out->read.profile;
@@ -346,7 +360,7 @@ void CQuorantMouseDevice::RefreshKeyList() {
     else if (code == profiles::KeyCode{profiles::KeyCode::kKeyboardKey, 0, 0})
       assignment = Text("close_text");
     else
-      assignment = editors::KeyNaming::Name(code);
+      assignment = MouseFunctionName(code);
     const QString title = Text(kFactoryNames[i]);
     if (i < buttons.size() && buttons[i]) {
       buttons[i]->setProperty("tiptitle", title);
@@ -632,6 +646,8 @@ bool CQuorantMouseDevice::StoreKeyAssignment(int index, uint32_t packed) {
 
 void CQuorantMouseDevice::SelectKey(int index) {
   CQuorantUSBDevice::SelectKey(index);
+  // The macro list may have changed on the macro page since the page was refreshed.
+  LoadLists();
   if (m_keySetEditor) m_keySetEditor->show();
 }
 

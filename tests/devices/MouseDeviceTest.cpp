@@ -6,6 +6,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,6 +268,47 @@ TEST_P(MouseDevice, ButtonUploadWritesForwardAtTheMousesBackPositionAndTheMacroI
   EXPECT_EQ(keys[9], 0x10);
   EXPECT_EQ(keys[10], 0x10);  // position 3 (the mouse's back button) now sends forward
   EXPECT_EQ(keys[13], 0x10);  // forward's own button unchanged
+}
+
+TEST_P(MouseDevice, MouseWithoutButtonsKeepsItsPageAndSendsNoTable) {
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Mouse, "info", 5, {0}));
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Mouse, "info", 11, {0}));  // DPI step 0 counts as 1
+  Connect();
+  EXPECT_EQ(page->Setup().Info().Buttons(), 0);
+  const size_t before = Received();
+  EXPECT_EQ(page->UploadCurrentKeys(0), devices::MouseSetup::kTableRefused);
+  Settle();
+  for (const auto& s : SentSince(before)) EXPECT_NE(s.substr(0, 2), "09") << s;
+  // The DPI page still works with the step taken as 1.
+  page->SetStageLevel(0, 30);
+  Settle();
+  EXPECT_EQ(StageLevel(0, 0), 30);
+  EXPECT_EQ(Control<QLineEdit>("DPI_edit_0")->text(), "130");
+}
+
+TEST_P(MouseDevice, MacroImageBeyondTheMouseMemoryIsNotSent) {
+  ASSERT_TRUE(emulator->SetMemory(emu::Device::Mouse, "info", 6, {1}));  // 128 bytes of macro memory
+  Connect();
+  const QString folder = page->GetProfileFolder();
+  QFile list(folder + "macro.config");
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  list.write(R"({ "MacroInfo" : [ { "MacroName" : "long", "Guid" : "g0" } ] })");
+  list.close();
+  QString events;
+  for (int i = 0; i < 40; ++i)
+    events += QString(R"(%1{ "Action" : "%2", "Type" : 10, "Button" : 4, "Delay" : "10" })")
+                  .arg(i ? "," : "")
+                  .arg(i % 2 ? "up" : "down");
+  QFile mac(folder + "g0.mac");
+  ASSERT_TRUE(mac.open(QIODevice::WriteOnly));
+  mac.write(("{ \"Events\" : [" + events + "] }").toUtf8());
+  mac.close();
+  ASSERT_TRUE(page->StoreKeyAssignment(2, 0x700000));
+  const size_t before = Received();
+  // 16 + 6 + 160 bytes against 128: (182 - 128) / 4 + 1 units too many.
+  EXPECT_EQ(page->UploadMacros(page->ListMacros()), (182 - 128) / 4 + 1);
+  Settle();
+  EXPECT_TRUE(SentSince(before).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MouseDevice, ::testing::Bool(),

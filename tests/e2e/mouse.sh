@@ -2,7 +2,8 @@
 # The mouse page on the emulated mouse, on its cable and through its receiver:
 # a typed DPI on the wide sensor, a stage switched off, the polling rate and
 # the current stage, each found in the settings block of the mouse's active
-# profile; a profile and stage switch made on the mouse; the profile file.
+# profile; a profile and stage switch made on the mouse; the profile file;
+# forward on the back button and a macro on another, written to the mouse.
 source "$(dirname "$0")/lib.sh"
 start_x notray
 export QT_LOGGING_RULES="corvane.mouse.debug=true"
@@ -41,6 +42,21 @@ type_into() {
   xdotool key Tab
 }
 stop_app() { kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true; }
+# Chooses row $2 of the combo $1 by keys (Home is row 0).
+choose() {
+  click_control "$1"
+  sleep 0.3
+  xdotool mousemove 5 5
+  xdotool key Home
+  for _ in $(seq "$2"); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.2
+}
+# A memory region of the emulated mouse as hex.
+region() {
+  emu save "$STATE"
+  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["devices"]["mouse"][sys.argv[2]].replace(" ","").lower())' "$STATE" "$1"
+}
 
 # The settings of one connection: profile $1 is the mouse's active one.
 exercise() {
@@ -77,6 +93,34 @@ assert s["StageDPIs"][2]["StageDPIX"] == 59
 assert s["StageDPIs"][4]["StageActive"] == 0
 assert d["ReportStages"]["StageActive"] == 1
 PY
+
+# ---- buttons: forward on the back button (the mouse's position 3), macro 0 on the middle button ----
+mkdir -p "$DATA"
+cat >"$DATA/macro.config" <<'JSON'
+{ "MacroInfo" : [ { "MacroName" : "two keys", "Guid" : "m0" } ] }
+JSON
+cat >"$DATA/m0.mac" <<'JSON'
+{ "Events" : [ { "Action" : "down", "Type" : 10, "Button" : 4, "Delay" : "30" },
+               { "Action" : "up", "Type" : 10, "Button" : 4, "Delay" : "30" } ] }
+JSON
+click_control mouse_device_seting_option_2
+click_control key_4
+choose keyset_mousekey_combo 3   # forward (left, middle, right, forward, back)
+click_control key_2
+choose keyset_function_combo 9   # macro (the mouse also lists DPI functions)
+choose keyset_macro_combo 0
+click_control key_butt_prosave
+for _ in $(seq 30); do [ "$(region keys | cut -c19-24)" = 101000 ] && break; sleep 0.2; done
+keys=$(region keys)
+# Position 3 is the mouse's back button: it now sends forward; position 4 (forward) is unchanged.
+[ "${keys:18:6}" = 101000 ] || fail "position 3 holds ${keys:18:6}, not forward"
+[ "${keys:24:6}" = 101000 ] || fail "position 4 holds ${keys:24:6}"
+[ "${keys:12:4}" = 7000 ] || fail "position 2 holds ${keys:12:6}, not macro 0"
+macro=$(region macro)
+[[ "$macro" == aa55* ]] || fail "no macro image in the macro memory: ${macro:0:16}"
+# One macro of two events: 16 + 6 + 8 bytes.
+[ "${macro:4:4}" = "1e00" ] || fail "macro image length ${macro:4:4}"
+click_control mouse_device_seting_option_0
 
 # A profile and stage switch on the mouse (0x1121): the page follows, the next write goes to profile 1.
 mark=$(log_len)

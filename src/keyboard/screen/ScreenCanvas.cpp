@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include "keyboard/screen/ScreenEditorGeometry.h"
 
@@ -10,7 +11,37 @@ namespace keyboard {
 ScreenCanvas::ScreenCanvas(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setCursor(Qt::CrossCursor);
+  SetTool(kPen);
+}
+
+namespace {
+QCursor ToolCursor(int tool) {
+  QPixmap pix(24, 24);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.5));
+  if (tool == ScreenCanvas::kPen) {
+    // A pencil from the top right down to its tip at the bottom left.
+    const QPointF body[] = {{20, 1}, {23, 4}, {7, 20}, {4, 17}};
+    p.setBrush(QColor(0xf2, 0xc9, 0x4c));
+    p.drawPolygon(body, 4);
+    const QPointF tip[] = {{4, 17}, {7, 20}, {1, 23}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(tip, 3);
+    return QCursor(pix, 1, 22);
+  }
+  p.setBrush(QColor(0xff, 0x8a, 0xa0));
+  p.drawRoundedRect(QRectF(4, 6, 16, 12), 2, 2);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(4, 13, 16, 5));
+  return QCursor(pix, 12, 12);
+}
+}  // namespace
+
+void ScreenCanvas::SetTool(int tool) {
+  m_tool = tool ? kPen : kEraser;
+  setCursor(ToolCursor(m_tool));
 }
 
 void ScreenCanvas::SetFrame(const ScreenFrame& frame) {

@@ -24,7 +24,8 @@ class ScreenCanvas : public QWidget {
   void ReplaceFrame(const ScreenFrame& frame);
   const ScreenFrame& Frame() const { return m_frame; }
   ScreenFrame& Frame() { return m_frame; }
-  void SetTool(int tool) { m_tool = tool ? kPen : kEraser; }
+  // The tool and its pointer: a pencil whose tip is the hot spot, or an eraser block.
+  void SetTool(int tool);
   int GetTool() const { return m_tool; }
   void SetBrushSize(int size) { m_brush = std::max(1, size); }
   int GetBrushSize() const { return m_brush; }

@@ -1,0 +1,112 @@
+// A committed DPI change on the mouse page: a slider dragged through 30 values,
+// then let go. Reported: settings uploads and command reports per committed
+// change (target: one upload), and what the drag itself sent (target: none).
+#include <benchmark/benchmark.h>
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "devices/CQuorantMouseDevice.h"
+#include "emu/Emulator.h"
+#include "platform/Folders.h"
+#include "platform/hid/HidBackend.h"
+#include "ui/DialogBuilder.h"
+#include "ui/ResourceManager.h"
+
+namespace {
+
+class PageTags : public ui::BuilderCallback {
+ public:
+  QWidget* CreateControl(const QString& tag, QWidget* parent) override {
+    if (tag.compare(QLatin1String("QuorantMouseDevice"), Qt::CaseInsensitive) == 0)
+      return new devices::CQuorantMouseDevice(parent);
+    if (tag.compare(QLatin1String("DeviceKeyButton"), Qt::CaseInsensitive) == 0) {
+      auto* b = new QPushButton(parent);
+      b->setProperty("class", QStringLiteral("DeviceKeyButton"));
+      return b;
+    }
+    return nullptr;
+  }
+};
+
+void Settle(devices::CQuorantMouseDevice& page) {
+  QElapsedTimer t;
+  t.start();
+  while (!page.Commands().IsIdle() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+void BM_CommittedDpiChange(benchmark::State& state) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+  if (!rm.LoadResource("res.xml")) {
+    state.SkipWithError("no skin");
+    return;
+  }
+  auto emulator = emu::Emulator::Create();
+  emulator->Plug(emu::Port::MouseCable);
+  platform::hid::SetBackend(emulator->MakeBackend());
+  PageTags tags;
+  ui::DialogBuilder builder(&tags);
+  QString why;
+  std::unique_ptr<devices::CQuorantMouseDevice> page(
+      qobject_cast<devices::CQuorantMouseDevice*>(builder.Create("XML\\DeviceXml\\mousedevice.xml", nullptr, &why)));
+  if (!page) {
+    state.SkipWithError("no page");
+    return;
+  }
+  page->SetKindText("mouse");
+  page->SetKindNumber(1);
+  page->BuildPage();
+  CommandLink& link = page->GetCommandLink();
+  link.CableChannel().Open(emulator->PathOf(emu::Port::MouseCable, emu::CollectionRole::Command), true, true, true,
+                           false);
+  link.SetMode(1);
+  link.SetOpened(true);
+  page->Connect();
+  Settle(*page);
+  auto* slider = page->findChild<QAbstractSlider*>("DPI_slider_2");
+  int64_t commits = 0, writes = 0, reports = 0, dragReports = 0;
+  const int uploadsBefore = page->SettingsUploads();
+  int base = 10;
+  for (auto _ : state) {
+    emulator->ClearReceived();
+    for (int v = base; v < base + 30; ++v) {
+      slider->setValue(v);
+      page->OnPageControl("movevaluechanged", "DPI_slider_2", v);
+    }
+    Settle(*page);
+    dragReports += static_cast<int64_t>(emulator->ReceivedReports(emu::Port::MouseCable).size());
+    page->OnPageControl("valuechanged", "DPI_slider_2", base + 30);
+    Settle(*page);
+    const auto received = emulator->ReceivedReports(emu::Port::MouseCable);
+    reports += static_cast<int64_t>(received.size());
+    for (const auto& r : received) writes += r[3] == 0x06;
+    ++commits;
+    base = base == 10 ? 50 : 10;
+  }
+  // The 66-byte block goes in two 0x06 chunks on the cable, between 0x01 and 0x02.
+  state.counters["block_chunks_per_commit"] = static_cast<double>(writes) / static_cast<double>(commits);
+  state.counters["settings_uploads_per_commit"] =
+      static_cast<double>(page->SettingsUploads() - uploadsBefore) / static_cast<double>(commits);
+  state.counters["reports_per_commit"] = static_cast<double>(reports) / static_cast<double>(commits);
+  state.counters["reports_while_dragging"] = static_cast<double>(dragReports) / static_cast<double>(commits);
+  page.reset();
+  platform::hid::SetBackend(nullptr);
+}
+BENCHMARK(BM_CommittedDpiChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,7 @@
 #include "device/CQuorantUSBDevice.h"
 
+#include <QScrollArea>
+
 #include "ui/Messenger.h"
 
 #include <QDir>
@@ -142,7 +144,16 @@ QWidget* CQuorantUSBDevice::AttachLightControl(const QString& hostName) {
     auto* box = new QVBoxLayout(host);
     box->setContentsMargins(0, 0, 0, 0);
   }
-  host->layout()->addWidget(editor);
+  // The music panel makes the editor taller than the room below the key map:
+  // it scrolls rather than being cut.
+  auto* scroll = new QScrollArea(host);
+  scroll->setObjectName(QStringLiteral("light_editor_scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setWidget(editor);
+  host->layout()->addWidget(scroll);
   editor->setProperty(light_editor::kDeviceKind, m_type);
   m_lightControl = editor;
   return editor;

@@ -12,6 +12,8 @@
 #include "devices/PowerStatusJob.h"
 #include "platform/AudioConfLibrary.h"
 #include "platform/Event.h"
+#include "profiles/CJsonFile.h"
+#include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
 #include "ui/ControlName.h"
 #include "ui/Messenger.h"
@@ -44,6 +46,7 @@ std::string CQuorantHS6533Device::AudioLibraryPath() {
 
 CQuorantHS6533Device::CQuorantHS6533Device(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
+  m_frameClock.start();
 }
 
 CQuorantHS6533Device::~CQuorantHS6533Device() { StopCommands(); }
@@ -55,8 +58,26 @@ void CQuorantHS6533Device::BuildPage() {
 
 void CQuorantHS6533Device::BuildPageContent() {
   CQuorantUSBDevice::BuildPage();
+  RefreshPage(1);
   StartAudio();
 }
+
+void CQuorantHS6533Device::LoadLightTable() {
+  profiles::CJsonFile json;
+  const Json::Value lights = json.ReadJson(profiles::ProfileFolders::DefaultLightPath());
+  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
+  if (!table.hasNames) return;
+  m_effectNames.clear();
+  for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
+  m_effectVisible = table.visible;
+  m_effectCodes.assign(table.codes.begin(), table.codes.end());
+}
+
+void CQuorantHS6533Device::RefreshPage(int) {
+  LoadLightTable();
+  ShowLightEditor(m_effectNames, m_effectVisible);
+}
+
 
 // ---- sound ---------------------------------------------------------------------
 
@@ -253,12 +274,16 @@ void CQuorantHS6533Device::Connect() {
   // The list item reads the status now and every 5 s.
 }
 
+void CQuorantHS6533Device::Reload() { ReadBlock(); }
+
 void CQuorantHS6533Device::ReadBlock() {
   auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
   RunCommand(
       nullptr,
       [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
-        return m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        const int result = m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        if (result == CommandLink::kSuccess) m_deviceProfile = out->profile;
+        return result;
       },
       [this, out](int result) {
         if (result != CommandLink::kSuccess) {
@@ -267,19 +292,45 @@ void CQuorantHS6533Device::ReadBlock() {
         }
         SetLightEffect(out->light);
         SaveProfile();
+        ShowLightEditor(m_effectNames, m_effectVisible);
         if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
       },
       "block read");
 }
 
-int CQuorantHS6533Device::UploadSettings(int profile, int) {
+int CQuorantHS6533Device::UploadSettings(int, int) {
+  // The block goes to the profile the device reported active.
   RunCommand(
       nullptr,
-      [this, profile, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
-        return m_block.Upload(GetCommandLink(), profile, light, codes);
+      [this, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
+        return m_block.Upload(GetCommandLink(), m_deviceProfile, light, codes);
       },
       {}, "settings");
   return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
+}
+
+void CQuorantHS6533Device::ShowLedFrame() {
+  CQuorantUSBDevice::ShowLedFrame();
+  if (!IsLightsControlled()) return;
+  CommandLink& link = GetCommandLink();
+  if (!link.IsOpened()) return;
+  // Sent on the handle itself, outside the command exchanges; a closing channel keeps it alive until done.
+  const std::shared_ptr<platform::hid::Connection> connection = link.CableChannel().GetConnection();
+  if (!connection) return;
+  device::LedColorList leds;
+  {
+    std::lock_guard lock(LightLock());
+    leds = GetLedColors();
+  }
+  const HeadsetLightReports::Frame frame = HeadsetLightReports::Build(leds);
+  const int64_t now = m_frameClock.elapsed();
+  if (!m_throttle.Due(frame, now)) return;
+  if (HeadsetLightReports::Send(*connection, frame)) {
+    m_throttle.Sent(frame, now);
+    ++m_sentFrames;
+  } else {
+    ++m_failedFrames;
+  }
 }
 
 void CQuorantHS6533Device::ReadStatus() { PowerStatusJob::Run(*this); }

@@ -3,12 +3,15 @@
 // for the power display, and the voice, magic-voice and equaliser settings
 // through the chip's configuration library. Without the library the sound
 // controls are disabled and a note on their tabs says why.
+#include <QElapsedTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/CQuorantUSBDevice.h"
 #include "devices/HeadsetAudio.h"
 #include "devices/HeadsetSoundModel.h"
+#include "devices/LightReportThrottle.h"
 #include "devices/LightSettingsBlock.h"
 #include "profiles/CHs6533Profiledata.h"
 
@@ -42,6 +45,8 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   QString GetClass() const override { return QStringLiteral("QuorantHS6533Device"); }
   void BuildPage() override;
   void Connect() override;
+  // A reload request: the settings block is read back again.
+  void Reload() override;
   void ReadStatus() override;
   bool PollsStatus() const override { return true; }
   void LoadProfile() override;
@@ -51,8 +56,17 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   void ResetToDefaultProfile() override;
   void SetLightEffect(const device::LightInfo& info) override;
   int UploadSettings(int profile, int byte0) override;
+  // Shows the frame on the page and sends it to the headset as its twelve light
+  // reports; an unchanged frame goes again only after a second.
+  void ShowLedFrame() override;
+  uint64_t SentLightFrames() const { return m_sentFrames; }
+  uint64_t FailedLightFrames() const { return m_failedFrames; }
 
   virtual void BuildPageContent();
+  // The effect list of this kind from "default_light.json": names and visibility for
+  // the lighting editor, and the effect-code table of the settings block.
+  void LoadLightTable();
+  void RefreshPage(int flag) override;
 
   // A notification of a voice, magic-voice or equaliser control, by its name
   // (case-insensitive) and number. The text id the main window shows, or null.
@@ -83,6 +97,14 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   // Worker-thread state: the block is read and written only by jobs.
   LightSettingsBlock m_block;
   LightSettingsBlock::EffectCodes m_effectCodes;
+  QStringList m_effectNames;
+  std::vector<bool> m_effectVisible;
+  // The profile the device reported active at the last read (worker side).
+  int m_deviceProfile = 0;
+  LightReportThrottle m_throttle;
+  QElapsedTimer m_frameClock;
+  uint64_t m_sentFrames = 0;
+  uint64_t m_failedFrames = 0;
 };
 
 }  // namespace devices

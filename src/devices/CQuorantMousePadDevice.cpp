@@ -5,6 +5,8 @@
 
 #include "devices/PowerStatusJob.h"
 #include "platform/Event.h"
+#include "profiles/CJsonFile.h"
+#include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
 #include "ui/Messenger.h"
 
@@ -23,7 +25,27 @@ void CQuorantMousePadDevice::BuildPage() {
   BuildPageContent();
 }
 
-void CQuorantMousePadDevice::BuildPageContent() { CQuorantUSBDevice::BuildPage(); }
+void CQuorantMousePadDevice::BuildPageContent() {
+  CQuorantUSBDevice::BuildPage();
+  RefreshPage(1);
+}
+
+void CQuorantMousePadDevice::LoadLightTable() {
+  profiles::CJsonFile json;
+  const Json::Value lights = json.ReadJson(profiles::ProfileFolders::DefaultLightPath());
+  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
+  if (!table.hasNames) return;
+  m_effectNames.clear();
+  for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
+  m_effectVisible = table.visible;
+  m_effectCodes.assign(table.codes.begin(), table.codes.end());
+}
+
+void CQuorantMousePadDevice::RefreshPage(int) {
+  LoadLightTable();
+  ShowLightEditor(m_effectNames, m_effectVisible);
+}
+
 
 void CQuorantMousePadDevice::LoadProfile() {
   const std::string folder = GetProfileFolder().toStdString();
@@ -52,11 +74,18 @@ void CQuorantMousePadDevice::SetLightEffect(const device::LightInfo& info) {
 void CQuorantMousePadDevice::Connect() {
   LoadProfileIntoPage(1);
   ReadDeviceInformationJob();
+  Reload();
+  // The list item reads the status now and every 5 s.
+}
+
+void CQuorantMousePadDevice::Reload() {
   auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
   RunCommand(
       nullptr,
       [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
-        return m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        const int result = m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
+        if (result == CommandLink::kSuccess) m_deviceProfile = out->profile;
+        return result;
       },
       [this, out](int result) {
         if (result != CommandLink::kSuccess) {
@@ -65,17 +94,18 @@ void CQuorantMousePadDevice::Connect() {
         }
         SetLightEffect(out->light);
         SaveProfile();
+        ShowLightEditor(m_effectNames, m_effectVisible);
         if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
       },
       "block read");
-  // The list item reads the status now and every 5 s.
 }
 
-int CQuorantMousePadDevice::UploadSettings(int profile, int) {
+int CQuorantMousePadDevice::UploadSettings(int, int) {
+  // The block goes to the profile the device reported active.
   RunCommand(
       nullptr,
-      [this, profile, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
-        return m_block.Upload(GetCommandLink(), profile, light, codes);
+      [this, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
+        return m_block.Upload(GetCommandLink(), m_deviceProfile, light, codes);
       },
       {}, "settings");
   return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;

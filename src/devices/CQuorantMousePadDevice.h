@@ -3,6 +3,7 @@
 // effects from its light settings block, with a power display that shows the
 // phone on its charging pad.
 #include <string>
+#include <vector>
 
 #include "device/CQuorantUSBDevice.h"
 #include "devices/LightSettingsBlock.h"
@@ -25,6 +26,8 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   QString GetClass() const override { return QStringLiteral("QuorantMousePadDevice"); }
   void BuildPage() override;
   void Connect() override;
+  // A reload request: the settings block is read back again.
+  void Reload() override;
   void ReadStatus() override;
   bool PollsStatus() const override { return true; }
   void LoadProfile() override;
@@ -35,6 +38,10 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   int UploadSettings(int profile, int byte0) override;
 
   virtual void BuildPageContent();
+  // The effect list of this kind from "default_light.json": names and visibility for
+  // the lighting editor, and the effect-code table of the settings block.
+  void LoadLightTable();
+  void RefreshPage(int flag) override;
   const LightSettingsBlock& Block() const { return m_block; }
 
  protected:
@@ -48,6 +55,10 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   // Worker-thread state: the block is read and written only by jobs.
   LightSettingsBlock m_block;
   LightSettingsBlock::EffectCodes m_effectCodes;
+  QStringList m_effectNames;
+  std::vector<bool> m_effectVisible;
+  // The profile the device reported active at the last read (worker side).
+  int m_deviceProfile = 0;
 };
 
 }  // namespace devices

@@ -27,6 +27,18 @@ uint8_t AddHue(int hue, int delta) { return static_cast<uint8_t>(((hue + delta) 
 uint8_t Scale(int brightness, int level) { return static_cast<uint8_t>(std::clamp(brightness * level / 256, 0, 255)); }
 int ClampInt(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
+// The band levels summed in consecutive groups, one per key row, a third of each sum.
+std::array<int, L::kRows> RowGroups(const LightingEngine::Levels& levels, const std::array<int, L::kRows>& sizes) {
+  std::array<int, L::kRows> groups{};
+  size_t at = 0;
+  for (int g = 0; g < L::kRows; ++g) {
+    int sum = 0;
+    for (int i = 0; i < sizes[static_cast<size_t>(g)] && at < levels.size(); ++i) sum += levels[at++];
+    groups[static_cast<size_t>(g)] = sum / 3;
+  }
+  return groups;
+}
+
 }  // namespace
 
 LightingEngine::Audio LightingEngine::AudioFrom(const device::AudioLightInfo& info) {
@@ -808,13 +820,7 @@ void LightingEngine::MusicPeaks(const Levels& levels) {
 }
 
 void LightingEngine::MusicRowBars(const Levels& levels) {
-  constexpr int kGroupSizes[L::kRows] = {2, 3, 3, 4, 5, 7};
-  int groups[L::kRows] = {};
-  for (int g = 0, at = 0; g < L::kRows; ++g) {
-    int sum = 0;
-    for (int i = 0; i < kGroupSizes[g]; ++i) sum += levels[static_cast<size_t>(at++)];
-    groups[g] = sum / 3;
-  }
+  const std::array<int, L::kRows> groups = RowGroups(levels, {2, 3, 3, 4, 5, 7});
   const bool seven = m_audio.sevenColour != 0;
   for (int r = 0; r < L::kRows; ++r) {
     const int last = ClampInt(23 - (Height(groups[5 - r], true) + 100) * 23 / 600, -1, 22);
@@ -834,13 +840,7 @@ void LightingEngine::MusicRowBars(const Levels& levels) {
 }
 
 void LightingEngine::MusicAlternatingRows(const Levels& levels) {
-  constexpr int kGroupSizes[L::kRows] = {2, 2, 3, 4, 5, 5};
-  int groups[L::kRows] = {};
-  for (int g = 0, at = 0; g < L::kRows; ++g) {
-    int sum = 0;
-    for (int i = 0; i < kGroupSizes[g]; ++i) sum += levels[static_cast<size_t>(at++)];
-    groups[g] = sum / 3;
-  }
+  const std::array<int, L::kRows> groups = RowGroups(levels, {2, 2, 3, 4, 5, 5});
   const bool seven = m_audio.sevenColour != 0;
   for (int r = 0; r < L::kRows; ++r) {
     const int t6 = ClampInt(Height(groups[r], true) * 23 / 600, 0, 23);

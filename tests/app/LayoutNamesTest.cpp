@@ -58,6 +58,10 @@ const LayoutNames kLookups[] = {
       "collect_color_option_0", "collect_color_option_19", "7color", "7color_collect", "7color_layout", "okbtn",
       "closebtn", "laterbtn", "minbtn", "maxbtn", "restorebtn", "menubtn"}},
     {"screen.xml", {"screen_canvas", "closebtn"}},
+    // The mousepad's lighting page.
+    {"XML\\DeviceXml\\mousepaddevice.xml",
+     {"mousepad_device_key_light", "DeviceProfileItem", "deng_Op_tab", "device_key_function_page_0", "light_0",
+      "light_14"}},
     // The headset's sound tabs.
     {"XML\\DeviceXml\\hs6533device.xml",
      {"SelectPanel", "device_function_switch", "device_key_function_switch", "device_key_function_page_0",

@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "RecordingConfLib.h"
+#include "device/CommandLink.h"
+#include "emu/Emulator.h"
+#include "platform/hid/HidBackend.h"
 #include "devices/CQuorantHS6533Device.h"
 #include "ui/DialogBuilder.h"
 
@@ -144,6 +147,46 @@ TEST_F(HeadsetPage, MagicVoiceWithoutItsFeatureBitStaysDisabled) {
   EXPECT_FALSE(Child("hs_magic_panel")->isEnabled());
   page->OnSoundControl("magic_enable_option", 0);
   for (const auto& line : lib.calls) EXPECT_EQ(line.find("MAGICVOICE"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadsetLights, FramesReachTheEmulatedHeadsetAndAStaticOneIsNotResent) {
+  auto emulator = emu::Emulator::Create();
+  emulator->Plug(emu::Port::Headset);
+  platform::hid::SetBackend(emulator->MakeBackend());
+  {
+    CQuorantHS6533Device headset;
+    headset.SetLedCount(13);
+    CommandLink& link = headset.GetCommandLink();
+    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::Headset, emu::CollectionRole::Command), true,
+                                         true, true, false));
+    link.SetOpened(true);
+    headset.SetLedEntry(0, device::PackLedEntry({255, 0, 0, 255}));
+    headset.SetLedEntry(12, device::PackLedEntry({0, 0, 100, 255}));
+    headset.ShowLedFrame();
+    const auto light = emulator->Memory(emu::Device::Headset, "light");
+    // Bank 0x22: LED 0 red, LED 12 blue.
+    EXPECT_EQ(light[0], 247);
+    EXPECT_EQ(light[3 * 12 + 2], 99);
+    // Bank 0x44 carries the same frame.
+    EXPECT_EQ(light[3 * 13 + 0], 247);
+    for (int i = 0; i < 10; ++i) headset.ShowLedFrame();
+    EXPECT_EQ(headset.SentLightFrames(), 1u);
+    headset.SetLedEntry(5, device::PackLedEntry({0, 255, 0, 255}));
+    headset.ShowLedFrame();
+    EXPECT_EQ(headset.SentLightFrames(), 2u);
+    EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[3 * 5 + 1], 247);
+    headset.SetLightsControlled(false);
+    headset.SetLedEntry(5, 0);
+    headset.ShowLedFrame();
+    EXPECT_EQ(headset.SentLightFrames(), 2u);
+    link.SetOpened(false);
+    link.CableChannel().Close();
+  }
+  platform::hid::SetBackend(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The headset's sound settings on the simulated chip: preset 4 sets its ten
 # bands, the microphone level reaches the chip and shows its decibels, a custom
-# curve is saved, played again after a restart, chosen and deleted, and without
-# the chip's library the sound tabs carry the note while the power display
-# still follows the headset. Asserted on the simulated chip's dump and --query.
+# curve is saved, played again after a restart, chosen and deleted. Asserted
+# on the simulated chip's dump and --query.
 source "$(dirname "$0")/lib.sh"
 start_x tray
 CHIP=$E2E_TMP/chip.json
@@ -13,21 +12,6 @@ DATA="$XDG_DATA_HOME/Corvane ZN40-LX MECHANICAL GAMING KEYBOARD/HD"
 # The value the chip holds for a property ("" when none).
 chip() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(d[sys.argv[2]].get(sys.argv[3], ""))' "$CHIP" "$1" "$2" 2>/dev/null || true; }
 bands() { local out="" b; for b in 1 2 3 4 5 6 7 8 9 10; do out+="$(chip playback EQ_Slider$b) "; done; echo "${out% }"; }
-# Waits up to $1 seconds for the command $2 to print $3.
-wait_for() {
-  local end=$(( $(date +%s%N) + $1 * 1000000000 )) got=""
-  while [ "$(date +%s%N)" -lt "$end" ]; do
-    got=$(eval "$2")
-    [ "$got" = "$3" ] && return 0
-    sleep 0.1
-  done
-  echo "got: $got" >&2
-  return 1
-}
-control_text() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | sed -n 's/.* text="\([^"]*\)".*/\1/p' | head -1; }
-visible_text() { control_line "$1" | sed -n 's/.* text="\([^"]*\)".*/\1/p'; }
-control_field() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -o " $2=[^ ]*" | head -1 | cut -d= -f2; }
-
 start_headset() {
   start_app --simulate-devices=headset "$@"
   wait_main_window 8 >/dev/null || fail "no main window"
@@ -79,13 +63,4 @@ wait_for 3 bands "7 11 2 -3 -1 4 9 12 9 5" || fail "deleting the last curve did 
 exit_via_tray "$APP_PID"
 grep -q '"e2e curve"' "$DATA"/*.Json && fail "the deleted curve is still in the profile"
 
-# Without the library: the note shows, the controls are disabled, the power display still follows the headset.
-start_headset --simulate-no-sound-library
-wait_for 3 'control_field hs_sound_note_voice visible' 1 || fail "no note on the voice tab"
-control_text hs_sound_note_voice | grep -q "unavailable" || fail "the note does not say the settings are unavailable"
-[ "$(control_field 6533_MicIn_slider enabled)" = 0 ] || fail "the microphone slider is enabled without the library"
-wait_for 6 'visible_text device_power_value' "75%" || fail "the power display does not show the headset's battery"
-emu poke headset status 0 40 1
-wait_for 7 'visible_text device_power_value' "40%" || fail "the power display did not follow the headset's status"
-exit_via_tray "$APP_PID"
 echo "headset: ok"

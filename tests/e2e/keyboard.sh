@@ -58,7 +58,8 @@ wait_log 5 "page refreshed" || fail "the keyboard page was not refreshed after c
 sleep 0.3
 
 # Connect: information block, key table, LED table, configuration read, configuration write, clock write.
-seq=$(codes_since 1 | awk '!seen[$0]++' | tr '\n' ' ')
+# The power display's status reads (1a) run on their own timer and may fall anywhere.
+seq=$(codes_since 1 | grep -vx 1a | awk '!seen[$0]++' | tr '\n' ' ')
 [[ "$seq" == "01 03 07 1b 02 05 06 29"* ]] || fail "connect sequence: $seq"
 # The profile file got its Device element from the defaults and kept its own key.
 python3 - "$PROFILE" <<'PY' || fail "profile file not completed"

@@ -137,3 +137,19 @@ click_control() {
   y=$(sed -n 's/.* y=\([0-9-]*\).*/\1/p' <<<"$line")
   xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 }
+# Waits up to $1 seconds for the command $2 to print $3.
+wait_for() {
+  local end=$(( $(date +%s%N) + $1 * 1000000000 )) got=""
+  while [ "$(date +%s%N)" -lt "$end" ]; do
+    got=$(eval "$2")
+    [ "$got" = "$3" ] && return 0
+    sleep 0.1
+  done
+  echo "got: $got" >&2
+  return 1
+}
+# The text, a field (checked=, enabled=, visible=) and the visible text of a control by name.
+control_text() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | sed -n 's/.* text="\([^"]*\)".*/\1/p' | head -1; }
+visible_text() { control_line "$1" | sed -n 's/.* text="\([^"]*\)".*/\1/p'; }
+control_field() { "$APP" --query "$1" 2>/dev/null | grep -F "control $1 " | grep -o " $2=[^ ]*" | head -1 | cut -d= -f2; }
+

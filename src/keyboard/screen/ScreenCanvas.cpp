@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include "keyboard/screen/ScreenEditorGeometry.h"
 
@@ -10,7 +11,37 @@ namespace keyboard {
 ScreenCanvas::ScreenCanvas(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setCursor(Qt::CrossCursor);
+  SetTool(kPen);
+}
+
+namespace {
+QCursor ToolCursor(int tool) {
+  QPixmap pix(24, 24);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.5));
+  if (tool == ScreenCanvas::kPen) {
+    // A pencil from the top right down to its tip at the bottom left.
+    const QPointF body[] = {{20, 1}, {23, 4}, {7, 20}, {4, 17}};
+    p.setBrush(QColor(0xf2, 0xc9, 0x4c));
+    p.drawPolygon(body, 4);
+    const QPointF tip[] = {{4, 17}, {7, 20}, {1, 23}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(tip, 3);
+    return QCursor(pix, 1, 22);
+  }
+  p.setBrush(QColor(0xff, 0x8a, 0xa0));
+  p.drawRoundedRect(QRectF(4, 6, 16, 12), 2, 2);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(4, 13, 16, 5));
+  return QCursor(pix, 12, 12);
+}
+}  // namespace
+
+void ScreenCanvas::SetTool(int tool) {
+  m_tool = tool ? kPen : kEraser;
+  setCursor(ToolCursor(m_tool));
 }
 
 void ScreenCanvas::SetFrame(const ScreenFrame& frame) {
@@ -59,12 +90,26 @@ void ScreenCanvas::paintEvent(QPaintEvent*) {
   const int z = CellSize();
   if (z <= 0) return;
   const int w = m_frame.Width(), h = m_frame.Height();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (m_frame.IsSet(x, y)) p.fillRect(x * z + 1, y * z + 1, z - 1, z - 1, QColor::fromRgb(m_frame.Colour(x, y)));
-  p.setPen(QColor::fromRgb(kGridColour));
-  for (int k = 0; k <= w; ++k) p.drawLine(k * z, 0, k * z, h * z);
-  for (int k = 0; k <= h; ++k) p.drawLine(0, k * z, w * z, k * z);
+  // The grid is composed in memory and drawn once: a painter call per cell
+  // costs more than the whole picture.
+  const QSize size(w * z + 1, h * z + 1);
+  if (m_picture.size() != size) m_picture = QImage(size, QImage::Format_RGB32);
+  const QRgb grid = 0xFF000000u | kGridColour, back = 0xFF000000u | bk;
+  for (int py = 0; py < size.height(); ++py) {
+    auto* line = reinterpret_cast<QRgb*>(m_picture.scanLine(py));
+    if (py % z == 0) {
+      std::fill(line, line + size.width(), grid);
+      continue;
+    }
+    const int y = py / z;
+    for (int x = 0; x < w; ++x) {
+      line[x * z] = grid;
+      const QRgb c = m_frame.IsSet(x, y) ? 0xFF000000u | m_frame.Colour(x, y) : back;
+      std::fill(line + x * z + 1, line + x * z + z, c);
+    }
+    line[w * z] = grid;
+  }
+  p.drawImage(0, 0, m_picture);
 }
 
 void ScreenCanvas::mousePressEvent(QMouseEvent* e) {

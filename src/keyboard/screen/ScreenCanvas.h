@@ -2,6 +2,7 @@
 // The screen editor's drawing surface: the frame on a zoomed grid, painted
 // with a square brush by the pen (sets pixels in the pen colour) or the
 // eraser (unsets set pixels in the background colour), with undo per stroke.
+#include <QImage>
 #include <QWidget>
 #include <algorithm>
 
@@ -24,7 +25,8 @@ class ScreenCanvas : public QWidget {
   void ReplaceFrame(const ScreenFrame& frame);
   const ScreenFrame& Frame() const { return m_frame; }
   ScreenFrame& Frame() { return m_frame; }
-  void SetTool(int tool) { m_tool = tool ? kPen : kEraser; }
+  // The tool and its pointer: a pencil whose tip is the hot spot, or an eraser block.
+  void SetTool(int tool);
   int GetTool() const { return m_tool; }
   void SetBrushSize(int size) { m_brush = std::max(1, size); }
   int GetBrushSize() const { return m_brush; }
@@ -56,6 +58,7 @@ class ScreenCanvas : public QWidget {
   int m_brush = 1;
   bool m_drawing = false;
   QPoint m_lastCell{-10, -10};
+  QImage m_picture;  // the composed grid, kept between paints
 };
 
 }  // namespace keyboard

@@ -153,6 +153,7 @@ QWidget* CQuorantUSBDevice::AttachLightControl(const QString& hostName) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(editor);
+  editor->setAutoFillBackground(false);  // setWidget turns it on; the page's skin shows through as before
   host->layout()->addWidget(scroll);
   editor->setProperty(light_editor::kDeviceKind, m_type);
   m_lightControl = editor;

@@ -2,7 +2,8 @@
 # The keyboard's Screen tab on the emulated keyboard: a generated PNG and a
 # 5-frame GIF imported through the scripted file dialog, pixels drawn in the
 # editor and one stroke undone, all frames saved, a restart that brings them
-# back, and an upload whose screen memory holds each frame's RGB565 bytes;
+# back, and an upload whose screen memory holds each frame's RGB565 bytes, then
+# an unplug in the middle of a second upload;
 # a file that is not a picture and a GIF that would pass the frame limit
 # change nothing and say so. Asserted on the emulator's memory, the frame
 # files and the --query report.
@@ -151,5 +152,27 @@ for i in range(6):
 PY
 q=$("$APP" --query || true)
 grep -q 'ui_thread_commands=0' <<<"$q" || fail "a device command ran on the UI thread"
+
+# Unplugged in the middle of an upload (slowed to 3 ms a report): the box closes
+# with the error, the frames stay and the program goes on.
+emu latency keyboard 3
+click_control uploading_all_frame_btn
+for _ in $(seq 50); do
+  q=$("$APP" --query updating_status_progress || true)
+  grep -q 'control updating_status_progress visible=1' <<<"$q" && break
+  sleep 0.1
+done
+grep -q 'control updating_status_progress visible=1' <<<"$q" || fail "no progress box for the second upload"
+emu unplug keyboard
+for _ in $(seq 50); do
+  q=$("$APP" --query MessageText updating_status_progress || true)
+  grep -qF 'did not accept' <<<"$q" && break
+  sleep 0.2
+done
+grep -qF 'did not accept' <<<"$q" || fail "no upload error after the unplug: $(grep -F 'control ' <<<"$q")"
+! grep -q 'control updating_status_progress visible=1' <<<"$q" || fail "the progress box stayed open"
+click_control confirm_btn
+[ "$(ls "$DATA"/ScreenFamres/*.bmp | wc -l)" = 6 ] || fail "frames were lost with the failed upload"
+"$APP" --query | grep -q '^window visible=1' || fail "the program did not go on"
 stop_app
 echo "screen ok"

@@ -518,9 +518,12 @@ QString CMainWnd::StateReport(const QStringList& controls) const {
   lines << AudioReport();
   for (const QString& name : controls) {
     auto found = findChildren<QWidget*>(name);
-    // Pop-up menus are windows of their own.
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top != this && !isAncestorOf(top) && top->isVisible()) found += top->findChildren<QWidget*>(name);
+    // Pop-up menus are windows of their own, outside this window's object tree.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      const QObject* up = top;
+      while (up && up != this) up = up->parent();
+      if (!up && top->isVisible()) found += top->findChildren<QWidget*>(name);
+    }
     if (found.isEmpty()) lines << QString("control %1 missing").arg(name);
     for (const QWidget* w : found) lines << QString("control %1 %2").arg(name, ui::ControlState::Describe(w));
   }

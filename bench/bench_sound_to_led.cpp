@@ -114,6 +114,7 @@ void BM_SoundToFirstLitFrame(benchmark::State& state) {
   int64_t phase = 0;
   std::vector<double> ms;
   int misses = 0;
+  int bursts = 0;
   for (auto _ : state) {
     // Silence until the keys are dark again.
     for (int i = 0; i < 60; ++i) {
@@ -130,7 +131,8 @@ void BM_SoundToFirstLitFrame(benchmark::State& state) {
     const int64_t start = NowUs();
     double found = -1;
     for (int i = 0; i < 60 && found < 0; ++i) {
-      capture->Feed(Packet(12000, 1000, &phase));
+      // Bursts alternate between two pitches, so a burst never lands in columns still falling from the last one.
+      capture->Feed(Packet(12000, bursts % 2 ? 4000 : 1000, &phase));
       Pump(10);
       for (const auto& f : emulator->Frames(emu::Device::Keyboard, 20).frames)
         if (f.steadyUs >= start && Changed(f.bytes, quiet) >= kLitLeds) {
@@ -138,6 +140,7 @@ void BM_SoundToFirstLitFrame(benchmark::State& state) {
           break;
         }
     }
+    ++bursts;
     if (found < 0) {  // counted, and the time is the whole wait
       ++misses;
       found = 600;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantList>
+#include <array>
 #include <chrono>
 
 #include "device/CDeviceOptionUI.h"
@@ -175,6 +176,30 @@ void CQuorantUSBDevice::ShowLightEditor(const QStringList& modeNames, const std:
   editor->setProperty(light_editor::kLightInfo, bytes);
   editor->setProperty(light_editor::kAudioLightInfo,
                       QVariantList{m_audioLight.words[0], m_audioLight.words[1], m_audioLight.words[2]});
+}
+
+// The power display's status (0x1A, six bytes), read on the command worker.
+void CQuorantUSBDevice::ReadStatus() {
+  CommandLink& link = GetCommandLink();
+  if (!link.IsOpened() || IsWindowHidden()) return;
+  auto status = std::make_shared<std::array<uint8_t, kStatusBytes>>();
+  RunCommand(
+      nullptr,
+      [this, status](const platform::Event&) {
+        CommandLink& l = GetCommandLink();
+        // On the cable the check passes without a command.
+        const int linked = l.CheckLink();
+        if (linked != CommandLink::kSuccess) return linked;
+        const int result = l.ReadStatusBytes(0, status->data(), kStatusBytes);
+        (*status)[3] = l.IsReceiverMode() ? 1 : 0;
+        return result;
+      },
+      [this, status](int result) {
+        if (result != CommandLink::kSuccess) return;
+        if (CMpDevicePowerUI* power = GetPowerWidget()) power->ShowStatus(status->data(), kStatusBytes);
+        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Send(main, kPowerStatusMessage, (*status)[4]);
+      },
+      "status");
 }
 
 QWidget* CQuorantUSBDevice::GetLightControl() {

@@ -199,7 +199,8 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   virtual void SendLedFrame() {}
   virtual void Connect() {}
   virtual void Reload() {}
-  virtual void ReadStatus() {}
+  static constexpr int kStatusBytes = 6;
+  virtual void ReadStatus();
   virtual bool IsReceiverLinked() { return true; }
   // Whether the list item reads the status every 5 s: wireless-capable kinds, and kinds with a power display of their own.
   virtual bool PollsStatus() const { return m_wirelessCapable; }

@@ -37,7 +37,6 @@ constexpr char kTabLayout[] = "mouse_device_seting_layout";
 constexpr char kOptionLayout[] = "mouse_option_layout";
 constexpr char kOptionPrefix[] = "mouse_device_seting_option_";
 constexpr char kLightHost[] = "mouse_light_host";
-constexpr int kStatusLength = 6;
 
 QString Text(const char* id) { return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)); }
 
@@ -209,28 +208,6 @@ void CQuorantMouseDevice::ApplyReadBack(const MouseSettingsBlock::ReadOutcome& o
   m_stage = stageOverride >= 0 ? stageOverride : out.stage;
   m_profile.SetActiveStage(m_stage);
   SaveProfile();
-}
-
-void CQuorantMouseDevice::ReadStatus() {
-  CommandLink& link = GetCommandLink();
-  if (!link.IsOpened() || IsWindowHidden()) return;
-  auto status = std::make_shared<std::array<uint8_t, kStatusLength>>();
-  RunCommand(
-      nullptr,
-      [this, status](const platform::Event&) {
-        CommandLink& l = GetCommandLink();
-        const int linked = l.CheckLink();
-        if (linked != CommandLink::kSuccess) return linked;
-        const int result = l.ReadStatusBytes(0, status->data(), kStatusLength);
-        (*status)[3] = l.IsReceiverMode() ? 1 : 0;
-        return result;
-      },
-      [this, status](int result) {
-        if (result != CommandLink::kSuccess) return;
-        if (device::CMpDevicePowerUI* power = GetPowerWidget()) power->ShowStatus(status->data(), kStatusLength);
-        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Send(main, kPowerStatusMessage, (*status)[4]);
-      },
-      "status");
 }
 
 // ---- profile ---------------------------------------------------------------

@@ -37,7 +37,6 @@ class CQuorantMouseDevice : public device::CQuorantUSBDevice {
   void Connect() override;
   // The read-back: the mouse's active profile and its settings block.
   void Reload() override;
-  void ReadStatus() override;
   bool IsReceiverLinked() override { return ReceiverLinkCheck(); }
   int LoadProfileIntoPage(int flag) override;
   void RefreshPage(int flag) override;

@@ -276,29 +276,6 @@ void CQuorantKeyboardDevice::RefreshClock() {
       nullptr, [this](const platform::Event&) { return WriteClock(0); }, {}, "clock");
 }
 
-void CQuorantKeyboardDevice::ReadStatus() {
-  CommandLink& link = GetCommandLink();
-  if (!link.IsOpened() || IsWindowHidden()) return;
-  auto status = std::make_shared<std::array<uint8_t, kStatusLength>>();
-  RunCommand(
-      nullptr,
-      [this, status](const platform::Event&) {
-        CommandLink& l = GetCommandLink();
-        // On the cable the check passes without a command.
-        const int linked = l.CheckLink();
-        if (linked != CommandLink::kSuccess) return linked;
-        const int result = l.ReadStatusBytes(0, status->data(), kStatusLength);
-        (*status)[3] = l.IsReceiverMode() ? 1 : 0;
-        return result;
-      },
-      [this, status](int result) {
-        if (result != CommandLink::kSuccess) return;
-        if (device::CMpDevicePowerUI* power = GetPowerWidget()) power->ShowStatus(status->data(), kStatusLength);
-        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Send(main, kPowerStatusMessage, (*status)[4]);
-      },
-      "status");
-}
-
 // ---- profile ---------------------------------------------------------------
 
 void CQuorantKeyboardDevice::LoadProfile() {

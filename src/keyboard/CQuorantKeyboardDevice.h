@@ -29,7 +29,6 @@ class ScreenTab;
 class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   Q_OBJECT
  public:
-  static constexpr int kStatusLength = 6;
   static constexpr int kKeyShakeMaximum = 4;
   static constexpr int kFrameIntervalMaximum = 65535;
   // What an empty frame-interval edit stands for.
@@ -50,7 +49,6 @@ class CQuorantKeyboardDevice : public device::CQuorantUSBDevice {
   void Connect() override;
   void Reload() override;
   // Status record (command 0x1A): only while opened, shown and reachable.
-  void ReadStatus() override;
   bool IsReceiverLinked() override { return ReceiverLinkCheck(); }
   int LoadProfileIntoPage(int flag) override;
   void RefreshPage(int flag) override;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "device/LightEditorProperties.h"
+#include "editors/LightEditorFit.h"
 #include "editors/LightLayoutTable.h"
 #include "ui/OptionGroup.h"
 #include "ui/ResourceManager.h"
@@ -53,6 +54,7 @@ device::AudioLightInfo CLightControlUI::Audio::ToInfo() const {
 }
 
 CLightControlUI::CLightControlUI(QWidget* parent) : QWidget(parent) { setProperty("class", GetClass()); }
+CLightControlUI::~CLightControlUI() = default;
 
 template <typename T>
 T* CLightControlUI::Child(const char* name) {
@@ -70,7 +72,11 @@ int CLightControlUI::ParseColourText(const QString& text) {
 }
 
 bool CLightControlUI::event(QEvent* e) {
-  if (e->type() == QEvent::DynamicPropertyChange) {
+  if (e->type() == QEvent::Resize || e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+    // Made once the rows exist (the editor is resized before its children are built, too).
+    if (!m_fit && findChild<QWidget*>(QStringLiteral("deng_settings_row"))) m_fit = new LightEditorFit(this);
+    if (m_fit) m_fit->Watch(parentWidget());
+  } else if (e->type() == QEvent::DynamicPropertyChange) {
     const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName();
     const QVariant value = property(name.constData());
     namespace p = device::light_editor;

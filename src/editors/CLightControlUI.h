@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ class QComboBox;
 class QLineEdit;
 
 namespace editors {
+
+class LightEditorFit;
 
 class CLightControlUI : public QWidget {
   Q_OBJECT
@@ -38,6 +41,7 @@ class CLightControlUI : public QWidget {
   };
 
   explicit CLightControlUI(QWidget* parent = nullptr);
+  ~CLightControlUI() override;
   QString GetClass() const { return QStringLiteral("LightControl"); }
 
   void SetDeviceKind(int type);
@@ -97,6 +101,7 @@ class CLightControlUI : public QWidget {
 
   int m_type = 0;
   bool m_sameMode = false;
+  LightEditorFit* m_fit = nullptr;  // child object
   Audio m_audio;
 };
 

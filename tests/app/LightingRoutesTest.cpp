@@ -42,7 +42,11 @@ class LightingRoutes : public ::testing::Test {
     ASSERT_TRUE(rm.LoadResource("res.xml", &why)) << why.toStdString();
     m_wnd = std::make_unique<CMainWnd>();
     ASSERT_TRUE(m_wnd->Create(nullptr, platform::kProductName, &why)) << why.toStdString();
-    ASSERT_TRUE(WaitFor([this] { return Item("keyboard") && Item("mouse") && Item("mouse")->IsItemVisible(); }));
+    // Both connect sequences over, so the mouse's read-back cannot land in the middle of a test.
+    ASSERT_TRUE(WaitFor([this] {
+      return Item("keyboard") && Item("mouse") && Item("mouse")->IsItemVisible() && Item("mouse")->IsConnectFinished() &&
+             Item("mouse")->GetDevice()->Commands().IsIdle();
+    }));
     ASSERT_TRUE(WaitFor([this] { return Sent(0x29) > 0; }));  // the keyboard's connect sequence ended
     Item("keyboard")->GetOption()->click();
     m_keyboard = qobject_cast<keyboard::CQuorantKeyboardDevice*>(m_wnd->SelectedDevice());

@@ -18,6 +18,10 @@ TRAY_PID=""
 
 e2e_cleanup() {
   for p in "${APP_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  # The program saves and logs on its way out: it ends before its display and its folder go.
+  for p in "${APP_PIDS[@]:-}"; do
+    for _ in $(seq 50); do { [ -n "$p" ] && kill -0 "$p" 2>/dev/null; } || break; sleep 0.1; done
+  done
   [ -n "$TRAY_PID" ] && kill "$TRAY_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$E2E_TMP"

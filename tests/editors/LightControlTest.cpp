@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <memory>
@@ -170,6 +173,46 @@ TEST_F(LightControlTest, AudioOperationsStopWhenAControlIsMissing) {
 TEST_F(LightControlTest, PresetColoursComeFromTheButtons) {
   EXPECT_EQ(editor->GetPresetColor(0), 0xFFFF0000u);
   EXPECT_EQ(editor->GetPresetColor(99), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A host narrower than the wide rows folds them, so nothing is cut; the room coming back unfolds them.
+// The host is a scroll area as on the device pages: it keeps the editor at least as wide as it asks.
+TEST_F(LightControlTest, ANarrowHostFoldsTheWideRowsAndAWideOneUnfoldsThem) {
+  editor->SelectMode(1);
+  editor->UpdateLayout(1, 1);
+  QScrollArea host;
+  host.setWidgetResizable(true);
+  host.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  root->hide();
+  host.setWidget(root.get());  // taken back before the end, so the fixture still owns it
+  host.resize(1000, 500);
+  host.show();
+  QCoreApplication::processEvents();
+  auto* preset = Get<QWidget>("color_option_3");
+  QWidget* colourRow = Get<QWidget>("deng_color_layout");
+  ASSERT_EQ(preset->parentWidget(), colourRow);
+  const int placeInRow = colourRow->layout()->indexOf(preset);
+  ASSERT_GT(editor->minimumSizeHint().width(), 460);
+  auto y = [this](const char* name) { return Get<QWidget>(name)->mapTo(editor, QPoint()).y(); };
+
+  host.resize(440, 500);
+  QCoreApplication::processEvents();
+  EXPECT_LE(editor->width(), host.viewport()->width()) << "folded, the editor fits its host";
+  EXPECT_NE(preset->parentWidget(), colourRow);
+  EXPECT_TRUE(preset->isVisibleTo(editor));
+  EXPECT_GT(y("color_option_3"), y("deng_edit_R"));
+  EXPECT_GT(y("deng_speed_slider"), y("deng_light_slider"));
+
+  host.resize(1000, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preset->parentWidget(), colourRow);
+  EXPECT_EQ(colourRow->layout()->indexOf(preset), placeInRow);
+  EXPECT_EQ(y("deng_speed_slider"), y("deng_light_slider"));
+  host.takeWidget();
 }
 
 }  // namespace

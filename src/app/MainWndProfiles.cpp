@@ -60,6 +60,7 @@ void CMainWnd::SetUpProfileList(device::CQuorantUSBDevice* d, int type) {
     return;
   }
   list->SetDeviceKind(type);
+  list->SetPage(d);
   list->SetPaths(d->GetProfileFolder(), d->GetDefaultProfilePath());
   if (const char* notice = list->InitProfiles())
     qCWarning(lcProfileRoutes).noquote() << ui::ResourceManager::Instance().GetText(QString::fromLatin1(notice));

@@ -31,10 +31,8 @@ QWidget* CDeviceProfileUI::Find(const char* name) const {
 }
 
 QWidget* CDeviceProfileUI::FindTab(const char* name) const {
-  // The tabs sit in the device page around this control.
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (QWidget* tab = ui::PaintManager::FindSubControlByName(w, QString::fromLatin1(name))) return tab;
-  return nullptr;
+  // Only this device's page: the pages of the other devices carry tabs of the same names.
+  return m_page ? ui::PaintManager::FindSubControlByName(m_page, QString::fromLatin1(name)) : nullptr;
 }
 
 QComboBox* CDeviceProfileUI::Combo() const { return qobject_cast<QComboBox*>(Find("device_profile_combo")); }
@@ -54,6 +52,8 @@ bool CDeviceProfileUI::Build(QString* why) {
 }
 
 void CDeviceProfileUI::SetDeviceKind(int type) { m_type = type; }
+
+void CDeviceProfileUI::SetPage(QWidget* page) { m_page = page; }
 
 void CDeviceProfileUI::SetPaths(const QString& folder, const QString& defaultProfilePath) {
   m_folder = folder;

@@ -4,6 +4,7 @@
 // ProfileBook; this control mirrors them and switches the page's feature
 // tabs. It asks and tells nothing itself: operations return results that
 // the main window turns into messages.
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -30,6 +31,8 @@ class CDeviceProfileUI : public QWidget {
   bool Build(QString* why = nullptr);
 
   void SetDeviceKind(int type);
+  // The device page whose function tabs this list shows and hides.
+  void SetPage(QWidget* page);
   void SetPaths(const QString& folder, const QString& defaultProfilePath);
   // Fills the list (a first "profile1" on a first start), selects the
   // stored profile and shows the device kind's tabs. The text id of a
@@ -67,6 +70,7 @@ class CDeviceProfileUI : public QWidget {
 
   bool m_built = false;
   int m_type = 0;
+  QPointer<QWidget> m_page;
   QString m_folder;
   QString m_defaultPath;
   QString m_activeId;

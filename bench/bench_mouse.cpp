@@ -1,6 +1,7 @@
 // A committed DPI change on the mouse page: a slider dragged through 30 values,
 // then let go. Reported: settings uploads and command reports per committed
 // change (target: one upload), and what the drag itself sent (target: none).
+// The recoil upload of the four shipped guns: reports per upload (53 of 56 bytes).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractSlider>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "devices/CQuorantMouseDevice.h"
+#include "devices/RecoilFiles.h"
 #include "emu/Emulator.h"
 #include "platform/Folders.h"
 #include "platform/hid/HidBackend.h"
@@ -99,6 +101,58 @@ void BM_CommittedDpiChange(benchmark::State& state) {
   platform::hid::SetBackend(nullptr);
 }
 BENCHMARK(BM_CommittedDpiChange)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_RecoilUpload(benchmark::State& state) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+  if (!rm.LoadResource("res.xml")) {
+    state.SkipWithError("no skin");
+    return;
+  }
+  auto emulator = emu::Emulator::Create();
+  emulator->Plug(emu::Port::MouseCable);
+  platform::hid::SetBackend(emulator->MakeBackend());
+  PageTags tags;
+  ui::DialogBuilder builder(&tags);
+  std::unique_ptr<devices::CQuorantMouseDevice> page(
+      qobject_cast<devices::CQuorantMouseDevice*>(builder.Create("XML\\DeviceXml\\mousedevice.xml", nullptr)));
+  if (!page) {
+    state.SkipWithError("no page");
+    return;
+  }
+  page->SetKindText("mouse");
+  page->SetKindNumber(1);
+  page->BuildPage();
+  CommandLink& link = page->GetCommandLink();
+  link.CableChannel().Open(emulator->PathOf(emu::Port::MouseCable, emu::CollectionRole::Command), true, true, true,
+                           false);
+  link.SetMode(1);
+  link.SetOpened(true);
+  const devices::RecoilFiles files(data.filePath("mouse"), QString::fromStdString(platform::Folders::DefaultDataFolder()));
+  devices::RecoilImage::Guns guns;
+  for (int g = 0; g < devices::RecoilImage::kGuns; ++g) guns[size_t(g)] = files.Default(g);
+  int64_t uploads = 0, reports = 0, dataReports = 0, failures = 0;
+  for (auto _ : state) {
+    emulator->ClearReceived();
+    int result = 99;
+    page->UploadRecoil(guns, [&result](int r) { result = r; });
+    Settle(*page);
+    failures += result != CommandLink::kSuccess;
+    const auto received = emulator->ReceivedReports(emu::Port::MouseCable);
+    reports += static_cast<int64_t>(received.size());
+    for (const auto& r : received) dataReports += r[3] == 0x17;
+    ++uploads;
+  }
+  state.counters["image_bytes"] = static_cast<double>(devices::RecoilImage::TotalLength(guns));
+  state.counters["data_reports_per_upload"] = static_cast<double>(dataReports) / static_cast<double>(uploads);
+  state.counters["reports_per_upload"] = static_cast<double>(reports) / static_cast<double>(uploads);
+  state.counters["failed_uploads"] = static_cast<double>(failures);
+  page.reset();
+  platform::hid::SetBackend(nullptr);
+}
+BENCHMARK(BM_RecoilUpload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

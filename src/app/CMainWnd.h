@@ -310,6 +310,8 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void OnKeyLightSelectEnd(ui::Notify& msg, int index);
   void OnMouseControl(ui::Notify& msg, int index);
   void OnDpiColour(ui::Notify& msg, int index);
+  // The wired mouse's recoil editor (MainWndShoot.cpp).
+  void OnShootControl(ui::Notify& msg, int index);
   // Screen tab (MainWndScreen.cpp).
   void OnScreenButton(ui::Notify& msg, int index);
   void OnScreenSelect(ui::Notify& msg, int index);

@@ -11,6 +11,7 @@
 #include "devices/CQuorantHS6533Device.h"
 #include "devices/CQuorantMouseDevice.h"
 #include "devices/CQuorantMousePadDevice.h"
+#include "devices/CShootControlUI.h"
 #include "editors/CKeySetControlUI.h"
 #include "editors/CMacroControlUI.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
@@ -46,6 +47,7 @@ const PageControl kPageControls[] = {
     {"KeySetControl", &Make<editors::CKeySetControlUI>},
     {"DeviceProfile", &Make<profiles::CDeviceProfileUI>},
     {"MacroSetControlUI", &Make<editors::CMacroControlUI>},
+    {"ShootControl", &Make<devices::CShootControlUI>},
 };
 }  // namespace
 

@@ -10,12 +10,14 @@
 
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
+#include "devices/CShootControlUI.h"
 #include "devices/MouseDpiPanel.h"
 #include "devices/MouseLighting.h"
 #include "editors/KeyFunctionTables.h"
 #include "editors/KeyNaming.h"
 #include "editors/MacroBlob.h"
 #include "editors/MacroFiles.h"
+#include "platform/Folders.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
@@ -124,6 +126,14 @@ void CQuorantMouseDevice::BuildPageContent() {
   if (m_keySetEditor) m_keySetEditor->hide();
   if (auto* list = qobject_cast<QListWidget*>(FindChildControl("device_setkeyinfo_list")))
     list->setSelectionMode(QAbstractItemView::NoSelection);
+  m_shootEditor = qobject_cast<CShootControlUI*>(FindChildControl(CShootControlUI::kItemName));
+  if (m_shootEditor) {
+    QString why;
+    if (m_shootEditor->Build(&why))
+      m_shootEditor->SetFolders(GetProfileFolder(), QString::fromStdString(platform::Folders::DefaultDataFolder()));
+    else
+      qCWarning(lcMouse) << "recoil editor not usable:" << why;
+  }
   LoadLists();
   SelectSubPage(0);
 }
@@ -602,6 +612,40 @@ int CQuorantMouseDevice::UploadMacros(const std::vector<int>& macros) {
     return written;
   });
   return 0;
+}
+
+CShootControlUI* CQuorantMouseDevice::GetShootEditor() const {
+  return m_shootEditor && m_shootEditor->IsUsable() ? m_shootEditor.data() : nullptr;
+}
+
+void CQuorantMouseDevice::UploadRecoil(const RecoilImage::Guns& guns, std::function<void(int)> then) {
+  // Counted in 64 bits and checked before anything is sent: the mouse never gets a cut image.
+  if (!RecoilImage::Fits(RecoilImage::TotalLength(guns))) {
+    if (then) then(kRecoilTooLarge);
+    return;
+  }
+  if (!GetCommandLink().IsOpened()) {
+    if (then) then(CommandLink::kNoAnswer);
+    return;
+  }
+  RunCommand(
+      nullptr,
+      [this, image = RecoilImage::Build(guns)](const platform::Event&) {
+        CommandLink& link = GetCommandLink();
+        const int linked = link.CheckLink();
+        if (linked != CommandLink::kSuccess) return linked;
+        const int info = m_setup.ReadInformation(link);
+        if (info != CommandLink::kSuccess) return info;
+        const int begun = link.BeginConfiguration();
+        if (begun != CommandLink::kSuccess) return begun;
+        const int written = link.WriteData56(image.data(), static_cast<int>(image.size()));
+        const int ended = link.EndConfiguration();
+        qCDebug(lcMouse) << "recoil written" << written << image.size() << "end" << ended;
+        return written != CommandLink::kSuccess ? written : ended;
+      },
+      [then = std::move(then)](int result) {
+        if (then) then(result);
+      });
 }
 
 bool CQuorantMouseDevice::GetKeyAssignment(int index, uint32_t* current, uint32_t* fallback) const {

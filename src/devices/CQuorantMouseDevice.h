@@ -12,11 +12,13 @@
 #include "devices/MouseNotification.h"
 #include "devices/MouseSettingsBlock.h"
 #include "devices/MouseSetup.h"
+#include "devices/RecoilImage.h"
 #include "profiles/CMouseProfiledata.h"
 #include "profiles/ProfileRecords.h"
 
 namespace devices {
 
+class CShootControlUI;
 class MouseLighting;
 
 class CQuorantMouseDevice : public device::CQuorantUSBDevice {
@@ -25,9 +27,11 @@ class CQuorantMouseDevice : public device::CQuorantUSBDevice {
   static constexpr int kStages = MouseSettingsBlock::kStages;
   static constexpr int kKeys = MouseButtonMap::kKeys;
   static constexpr int kLeds = 15;
-  static constexpr int kSubPages = 4;
+  static constexpr int kSubPages = 5;
   // A macro image that the mouse's memory cannot take: nothing was sent.
   static constexpr int kMacrosTooLarge = -5;
+  // A recoil image larger than the mouse's recoil memory: nothing was sent.
+  static constexpr int kRecoilTooLarge = -6;
 
   explicit CQuorantMouseDevice(QWidget* parent = nullptr);
   ~CQuorantMouseDevice() override;
@@ -65,6 +69,13 @@ class CQuorantMouseDevice : public device::CQuorantUSBDevice {
   void ShowLedFrame() override;
   // The mouse picture of the page (the lighting sub-page's panel).
   QWidget* GetMousePicture() const { return m_picture; }
+
+  // The four guns' recoil image, sent on the command worker in 56-byte
+  // reports; `then` gets the result on the UI thread (kRecoilTooLarge at once
+  // for an image the mouse cannot hold).
+  void UploadRecoil(const RecoilImage::Guns& guns, std::function<void(int)> then);
+  // The recoil editor of the page, when the skin has a usable one.
+  CShootControlUI* GetShootEditor() const;
 
   // Binds the page's controls (run once from BuildPage).
   virtual void BuildPageContent();
@@ -135,6 +146,7 @@ class CQuorantMouseDevice : public device::CQuorantUSBDevice {
   QStringList m_customLightNames;
   QPointer<QWidget> m_picture;
   QPointer<QWidget> m_keySetEditor;
+  QPointer<CShootControlUI> m_shootEditor;
   QPointer<QWidget> m_logo;
   std::unique_ptr<MouseLighting> m_lighting;
   uint64_t m_previewGeneration = 0;

@@ -30,6 +30,7 @@ LightEditorFit::LightEditorFit(QWidget* editor) : QObject(editor), m_editor(edit
     WideRow r;
     r.row = row;
     r.perLine = names.perLine;
+    row->installEventFilter(this);
     auto* box = static_cast<QBoxLayout*>(row->layout());
     for (int i = 0; i < box->count(); ++i) {
       QWidget* w = box->itemAt(i)->widget();
@@ -53,7 +54,12 @@ void LightEditorFit::Watch(QWidget* host) {
 }
 
 bool LightEditorFit::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == m_host && e->type() == QEvent::Resize) Fit(m_host->width());
+  if (watched == m_host && e->type() == QEvent::Resize) {
+    Fit(m_host->width());
+  } else if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
+    for (WideRow& r : m_rows)
+      if (r.row == watched && r.presets) r.presets->setVisible(m_folded && e->type() == QEvent::ShowToParent);
+  }
   return false;
 }
 
@@ -100,7 +106,8 @@ void LightEditorFit::FoldRow(WideRow& r, bool folded) {
       rowBox->insertWidget(index, w);
     ++n;
   }
-  r.presets->setVisible(folded);
+  // The new row shows and hides with the row it relieves (modes hide whole rows).
+  r.presets->setVisible(folded && !r.row->isHidden());
   // Rows on a hidden page (the music colours) keep their old sizes cached until told, and a
   // stack of pages is as wide as its widest page.
   r.row->updateGeometry();

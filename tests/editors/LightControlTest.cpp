@@ -200,12 +200,16 @@ TEST_F(LightControlTest, ANarrowHostFoldsTheWideRowsAndAWideOneUnfoldsThem) {
   auto y = [this](const char* name) { return Get<QWidget>(name)->mapTo(editor, QPoint()).y(); };
 
   host.resize(440, 500);
-  QCoreApplication::processEvents();
+  // The fold asks for a new layout, which the scroll area then applies.
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   EXPECT_LE(editor->width(), host.viewport()->width()) << "folded, the editor fits its host";
   EXPECT_NE(preset->parentWidget(), colourRow);
   EXPECT_TRUE(preset->isVisibleTo(editor));
   EXPECT_GT(y("color_option_3"), y("deng_edit_R"));
   EXPECT_GT(y("deng_speed_slider"), y("deng_light_slider"));
+  // The custom colour buttons' row is hidden in this mode, and so are the buttons moved under it.
+  EXPECT_FALSE(Get<QWidget>("lightcustom_layout")->isVisibleTo(editor));
+  EXPECT_FALSE(Get<QWidget>("custom_bright_color_btn")->isVisibleTo(editor));
 
   host.resize(1000, 500);
   QCoreApplication::processEvents();

@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcShootRoutes, "corvane.app.recoil", QtWarningMsg)
 namespace app {
 
 namespace {
-constexpr char kShootFilter[] = "Shoot Files(*.shoot *.Shoot)";
+constexpr char kShootFilter[] = "Shoot Files(*.shoot *.Shoot *.SHOOT)";
 constexpr int kWiredMouse = 2;
 
 const char* FileResultText(devices::CShootControlUI::Result r) {

@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QThread>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "app/CMainWnd.h"
+#include "app/CliCommand.h"
 #include "profiles/DocumentSaver.h"
 #include "app/Debug.h"
 #include "app/Options.h"
@@ -31,6 +34,10 @@
 namespace app {
 
 namespace {
+
+// A windowless run waits this long for the devices found at start to connect, and ends after the limit.
+constexpr int kWindowlessSettleMs = 10000;
+constexpr int kWindowlessLimitMs = 60000;
 
 void ApplyTheme(QApplication& app) {
   app.setStyle(new ui::AppStyle);
@@ -81,6 +88,41 @@ int QueryRunningInstance(const std::vector<std::string>& controls) {
   return 0;
 }
 
+// The command's words with its file operand made absolute: the running
+// instance does not share this shell's working folder.
+std::vector<std::string> PortableWords(const CliCommand& c, std::vector<std::string> words) {
+  if (c.verb != CliCommand::Verb::Profile || (c.action != "export" && c.action != "import")) return words;
+  words = {"profile", c.action};
+  for (size_t i = 0; i < c.operands.size(); ++i) {
+    const bool file = i + 1 == c.operands.size();
+    words.push_back(file ? std::filesystem::absolute(c.operands[i]).lexically_normal().string() : c.operands[i]);
+  }
+  if (!c.device.empty()) words.insert(words.end(), {"--device", c.device});
+  return words;
+}
+
+int PrintOutcome(int code, const QString& text) {
+  if (!text.isEmpty()) (code == CliCommand::kDone ? std::cout : std::cerr) << (code == CliCommand::kDone ? "" : "corvane: ")
+                                                                           << text.toStdString() << "\n";
+  return code;
+}
+
+// A shell command for the running instance: its exit code, or -1 when none runs.
+int AskRunningInstanceToRun(const std::vector<std::string>& words) {
+  platform::PeerMessage request;
+  request.name = CMainWnd::kCommandMessage;
+  for (const std::string& w : words) request.data += QByteArray::fromStdString(w) + '\0';
+  platform::PeerMessage answer;
+  // The busy wait and the device's answer both fit well inside the answer time.
+  switch (platform::PeerBus::Ask(request, &answer, 1000, 30000)) {
+    case platform::PeerBus::Asked::Answered: return PrintOutcome(static_cast<int>(answer.wParam), QString::fromUtf8(answer.data));
+    case platform::PeerBus::Asked::NoAnswer:
+      return PrintOutcome(CliCommand::kDeviceError, QStringLiteral("the running program did not answer"));
+    case platform::PeerBus::Asked::NotRunning: break;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
@@ -105,6 +147,30 @@ int RunApplication(int argc, char** argv) {
   if (!options.emulatorCommand.empty()) return SendEmulatorCommand(options.emulatorCommand);
   if (options.query) return QueryRunningInstance(options.queryControls);
 
+  // A shell command goes to the running instance; without one it runs here, windowless.
+  std::vector<std::string> commandWords;
+  if (!options.commandWords.empty()) {
+    const CliCommand command = CliCommand::Parse(options.commandWords);
+    if (command.help) {
+      std::cout << CliCommand::Help(command.verb);
+      return CliCommand::kDone;
+    }
+    if (!command.error.empty()) {
+      std::cerr << program << ": " << command.error << "\n" << CliCommand::Usage(command.verb);
+      return CliCommand::kUsage;
+    }
+    commandWords = PortableWords(command, options.commandWords);
+    if (const int code = AskRunningInstanceToRun(commandWords); code >= 0) return code;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the command's own answer; the program's chatter (and the
+    // offscreen platform's) would bury it. CORVANE_COMMAND_LOG keeps it for debugging.
+    if (!qEnvironmentVariableIsSet("CORVANE_COMMAND_LOG"))
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << "\n";
+      });
+  }
+  const bool windowless = !commandWords.empty();
+
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(platform::kProductName);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -122,7 +188,19 @@ int RunApplication(int argc, char** argv) {
   qCDebug(lcApp) << "软件标示：" << instanceMessage;
 
   platform::SingleInstance instance;
-  if (!instance.TryAcquire()) {
+  const bool acquired = instance.TryAcquire();
+  if (!acquired && windowless) {
+    // An instance started meanwhile: it takes the command once it listens.
+    int code = -1;
+    for (int attempt = 0; attempt < 15 && code < 0; ++attempt) {
+      QThread::msleep(200);
+      code = AskRunningInstanceToRun(commandWords);
+    }
+    crash->Arm(0);
+    platform::FreeCrashHandler(crash);
+    return code >= 0 ? code : PrintOutcome(CliCommand::kDeviceError, QStringLiteral("another instance is starting but does not answer"));
+  }
+  if (!acquired) {
     if (!AskRunningInstance()) std::cerr << program << ": another instance is starting but does not answer\n";
     crash->Arm(0);
     platform::FreeCrashHandler(crash);
@@ -162,7 +240,9 @@ int RunApplication(int argc, char** argv) {
     devices::CQuorantHS6533Device::SetAudioLibraryPath(Simulation::SoundLibraryPath(options));
 
     platform::PeerBus bus;
-    if (!bus.Listen()) std::cerr << program << ": peer socket unavailable; a second start will not find this one\n";
+    if (windowless) {
+      // Nobody reaches a windowless run: it ends with its command.
+    } else if (!bus.Listen()) std::cerr << program << ": peer socket unavailable; a second start will not find this one\n";
     QObject::connect(&bus, &platform::PeerBus::MessageReceived, &bus,
                      [&simulation](const platform::PeerMessage& m, QLocalSocket* from) {
                        if (m.name != QLatin1String(Simulation::kCommandMessage) || !from) return;
@@ -196,12 +276,34 @@ int RunApplication(int argc, char** argv) {
                        CMsgWnd::CloseAllMsgWnd();
                        w->ExitProgram();
                      });
+    int commandResult = -1;
+    if (windowless) {
+      auto finish = [&commandResult, w = window.get()](int code, const QString& text) {
+        if (commandResult >= 0) return;
+        commandResult = PrintOutcome(code, text);
+        CMsgWnd::CloseAllMsgWnd();
+        w->ExitProgram();
+      };
+      // The devices found at start have connected (or the time is up: the command then says what is missing).
+      auto settle = std::make_shared<QTimer>();
+      auto started = std::make_shared<QElapsedTimer>();
+      started->start();
+      QObject::connect(settle.get(), &QTimer::timeout, window.get(), [&, settle, started] {
+        if (!window->DevicesSettled() && started->elapsed() < kWindowlessSettleMs) return;
+        settle->stop();
+        window->RunShellCommand(commandWords, [&finish](const CMainWnd::CommandOutcome& o) { finish(o.exitCode, o.text); });
+      });
+      settle->start(20);
+      QTimer::singleShot(kWindowlessLimitMs, window.get(), [&finish] {
+        finish(CliCommand::kDeviceError, QStringLiteral("the command did not finish in time"));
+      });
+    }
     const int result = qapp.exec();
     window.reset();
     // Everything the user set is on disk before the program ends.
     profiles::DocumentSaver::Instance().SetBackground(false);
     simulation.Stop();
-    return result;
+    return windowless ? std::max(commandResult, 0) : result;
   }();
 
   ui::ResourceManager::Instance().Release();

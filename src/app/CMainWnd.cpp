@@ -132,6 +132,22 @@ void CMainWnd::OnPeerMessage(const platform::PeerMessage& message, QLocalSocket*
     }
     return;
   }
+  if (message.name == QLatin1String(kCommandMessage)) {
+    if (!from) return;
+    std::vector<std::string> words;
+    for (const QByteArray& w : message.data.split('\0')) words.push_back(w.toStdString());
+    if (!words.empty() && words.back().empty()) words.pop_back();
+    QPointer<QLocalSocket> peer = from;
+    RunShellCommand(words, [peer](const CommandOutcome& outcome) {
+      if (!peer || peer->state() != QLocalSocket::ConnectedState) return;
+      platform::PeerMessage answer;
+      answer.name = kCommandMessage;
+      answer.wParam = outcome.exitCode;
+      answer.data = outcome.text.toUtf8();
+      peer->write(answer.Encode());
+    });
+    return;
+  }
   // Only names this program registered mean anything here.
   const unsigned id = platform::RegisteredMessages::Find(message.name.toStdString());
   if (id == 0) return;

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +75,8 @@ class InputCapture;
 
 namespace app {
 
+struct CliCommand;
+
 class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows::SkinChangedParam> {
   Q_OBJECT
  public:
@@ -101,6 +105,17 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   static constexpr int kTimerGameEffect = 1066;
 
   static constexpr const char* kQueryMessage = "corvane.query";
+  // A shell command (its words, NUL-separated); the answer carries the exit code and the text.
+  static constexpr const char* kCommandMessage = "corvane.command";
+  struct CommandOutcome {
+    int exitCode = 0;
+    QString text;  // standard output when exitCode is 0, else the error line
+  };
+  // Runs a shell command through the same operations as the page's controls; `done`
+  // runs once, on the UI thread, after the device has taken the changes (MainWndCommandLine.cpp).
+  void RunShellCommand(const std::vector<std::string>& words, std::function<void(const CommandOutcome&)> done);
+  // Discovery has made its first pass and every device found has finished connecting.
+  bool DevicesSettled() const;
   // What the window shows, one line per fact (the --query answer); then one
   // line per control of each name asked for (every page is searched).
   QString StateReport(const QStringList& controls = {}) const;
@@ -206,6 +221,16 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   void HandleExternalValues(const QByteArray& bytes);
   // The lighting editor's controls (every row marked lighting editor, colour or music lighting).
   void OnLightEditor(ui::Notify& msg, int index);
+  // The shell commands' pieces (MainWndCommandLine.cpp and the feature files).
+  static QString ShellNameOf(const device::CQuorantUSBDevice* d);
+  device::CQuorantUSBDevice* ShellTarget(const std::string& name, QString* why) const;
+  CommandOutcome DevicesCommand(const CliCommand& c) const;
+  CommandOutcome StatusCommand(const CliCommand& c) const;
+  CommandOutcome ProfileCommand(device::CQuorantUSBDevice* d, const CliCommand& c);
+  CommandOutcome LightingCommand(device::CQuorantUSBDevice* d, const CliCommand& c);
+  CommandOutcome DpiCommand(device::CQuorantUSBDevice* d, const CliCommand& c);
+  // One change of a device's lighting editor, as its control reported it (the shell's lighting command too).
+  void ApplyLightChange(device::CQuorantUSBDevice* d, ui::Notify& msg, int index);
   void OnMusicColours(device::CQuorantUSBDevice& d, editors::CLightControlUI& editor, ui::Notify& msg, int index);
   // Every lighting editor may offer same mode only while two or more devices are listed.
   void SetSameModeAllowed(bool allowed);
@@ -412,6 +437,7 @@ class CMainWnd : public ui::WindowImplBase, public windows::ReceiverImpl<windows
   std::array<platform::WorkerThread, kWorkerSlots> m_workers;
   device::Discovery::Table m_table;
   std::unique_ptr<device::Discovery> m_discovery;
+  std::atomic<bool> m_firstPassDone{false};
   device::SyncLighting m_syncLighting;
   std::vector<device::CQuorantUSBDevice*> m_devices[4];
   mutable std::mutex m_devicesMutex;  // the synchronised-lighting thread reads the lists

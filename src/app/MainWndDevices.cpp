@@ -59,7 +59,10 @@ void CMainWnd::StartDiscovery() {
             ui::Messenger::Send(GetHWND(), ui::msg::kInterfaceRemoval, row, 0,
                                 &m_workers[kDiscoverySlot].StopEvent());
           },
-          [this] { ui::Messenger::Post(GetHWND(), m_instanceMessage, 0, 0); },
+          [this] {
+            m_firstPassDone = true;
+            ui::Messenger::Post(GetHWND(), m_instanceMessage, 0, 0);
+          },
           [this](const std::string& path) {
             ui::Messenger::Post(GetHWND(), kMsgPermissionDenied, 0, 0);
             qCWarning(lcApp) << "no permission to open" << path.c_str();

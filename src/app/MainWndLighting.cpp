@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/CMainWnd.h"
+#include "app/CliCommand.h"
+#include "device/LightEditorProperties.h"
 #include "device/CQuorantUSBDevice.h"
 #include "editors/CLightControlUI.h"
 #include "editors/LightLayoutTable.h"
@@ -89,8 +91,9 @@ uint32_t Argb(device::Rgb c) { return 0xFF000000u | uint32_t{c.red} << 16 | uint
 
 }  // namespace
 
-void CMainWnd::OnLightEditor(ui::Notify& msg, int index) {
-  device::CQuorantUSBDevice* d = SelectedDevice();
+void CMainWnd::OnLightEditor(ui::Notify& msg, int index) { ApplyLightChange(SelectedDevice(), msg, index); }
+
+void CMainWnd::ApplyLightChange(device::CQuorantUSBDevice* d, ui::Notify& msg, int index) {
   editors::CLightControlUI* editor = LightEditorOf(d);
   if (!d || !editor) {
     qCWarning(lcLightingRoutes) << "lighting change without an editor:" << msg.senderName;
@@ -262,6 +265,77 @@ void CMainWnd::SameMode(device::CQuorantUSBDevice& current) {
       });
     }
   }
+}
+
+}  // namespace app
+
+namespace app {
+
+CMainWnd::CommandOutcome CMainWnd::LightingCommand(device::CQuorantUSBDevice* d, const CliCommand& c) {
+  editors::CLightControlUI* editor = LightEditorOf(d);
+  if (!editor) return {CliCommand::kNoDevice, QStringLiteral("this device has no lighting")};
+  // The modes as the editor lists them: text ids "light_name_<name>", the shown ones only.
+  const QStringList ids = editor->property(device::light_editor::kModeNames).toStringList();
+  const QVariantList shown = editor->property(device::light_editor::kModesVisible).toList();
+  const QString prefix = QStringLiteral("light_name_");
+  QStringList names;
+  int mode = -1;
+  for (int i = 0; i < ids.size(); ++i) {
+    if (!ids[i].startsWith(prefix) || (i < shown.size() && !shown[i].toBool()) || !IsKnownMode(*d, i)) continue;
+    const QString name = ids[i].mid(prefix.size());
+    names << name;
+    if (name == QString::fromStdString(c.mode)) mode = i;
+  }
+  if (mode < 0)
+    return {CliCommand::kUsage, QStringLiteral("unknown mode \"%1\" (modes: %2)")
+                                    .arg(QString::fromStdString(c.mode), names.join(QStringLiteral(", ")))};
+  const int type = d->GetDeviceType();
+  const editors::LightLayout layout = editors::LightLayoutTable::For(type, mode);
+  // What the editor would not let a user set for this mode is refused, not ignored.
+  auto refuse = [&c](const char* what) {
+    return CommandOutcome{CliCommand::kUsage,
+                          QStringLiteral("the mode \"%1\" has no %2").arg(QString::fromStdString(c.mode), what)};
+  };
+  if (c.brightness && !layout.brightness) return refuse("brightness");
+  if (c.speed && (!layout.speed || layout.speedHidden)) return refuse("speed");
+  if (c.colour && !layout.palette && !layout.colour) return refuse("colour");
+  if (c.direction && !layout.direction) return refuse("direction");
+  if (c.brightness && *c.brightness > editors::LightLayoutTable::MaxBrightness(type))
+    return {CliCommand::kUsage, QStringLiteral("--brightness goes up to %1 here").arg(editors::LightLayoutTable::MaxBrightness(type))};
+  if (c.speed && *c.speed > editors::LightLayoutTable::MaxSpeed(type))
+    return {CliCommand::kUsage, QStringLiteral("--speed goes up to %1 here").arg(editors::LightLayoutTable::MaxSpeed(type))};
+
+  // Each value as its control reports it.
+  auto report = [&](const char* control, ui::WPARAM wParam = 0) {
+    ui::Notify n;
+    n.senderName = QString::fromLatin1(control);
+    n.wParam = wParam;
+    ApplyLightChange(d, n, 0);
+  };
+  editor->SelectMode(mode);
+  report("light_combo_modeSelect");
+  if (c.brightness) {
+    editor->SetBrightness(*c.brightness);
+    report("deng_light_slider");
+  }
+  if (c.speed) {
+    editor->SetSpeed(*c.speed);
+    report("deng_speed_slider");
+  }
+  if (c.direction) {
+    editor->SetDirection(*c.direction);
+    report(*c.direction ? "deng_FXL_check" : "deng_FXR_check", 1);
+  }
+  if (c.colour) {
+    editor->SetPaletteColor(0xFF000000u | *c.colour);
+    report("deng_Color_Pallet");
+  }
+  const device::LightInfo info = d->GetLightInfo();
+  return {CliCommand::kDone, QStringLiteral("%1: %2, brightness %3, speed %4, colour %5")
+                                 .arg(ShellNameOf(d), QString::fromStdString(c.mode))
+                                 .arg(info.Light)
+                                 .arg(info.Speed)
+                                 .arg(QString::asprintf("%02x%02x%02x", info.Red, info.Green, info.Blue))};
 }
 
 }  // namespace app

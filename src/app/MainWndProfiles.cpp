@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "app/CMainWnd.h"
+#include "app/CliCommand.h"
 #include "device/CQuorantUSBDevice.h"
 #include "editors/CKeySetControlUI.h"
 #include "profiles/CDeviceProfileUI.h"
@@ -214,6 +215,59 @@ void CMainWnd::OnProfileMenu(ui::Notify&, int) {
 void CMainWnd::OnProfileNameEdit(ui::Notify& msg, int) {
   if (profiles::CDeviceProfileUI* list = ProfileList(SelectedDevice()))
     if (QWidget* edit = list->findChild<QWidget*>(msg.senderName)) edit->setToolTip(list->GetNameText());
+}
+
+}  // namespace app
+
+namespace app {
+
+CMainWnd::CommandOutcome CMainWnd::ProfileCommand(device::CQuorantUSBDevice* d, const CliCommand& c) {
+  profiles::CDeviceProfileUI* list = ProfileList(d);
+  if (!list) return {CliCommand::kNoDevice, QStringLiteral("this device has no profiles")};
+  CompletePendingSwitch();
+  QStringList names;
+  for (int i = 0; i < list->Count(); ++i) names << list->Combo()->itemText(i);
+  const int active = list->GetSelectedIndex();
+  auto told = [](Result r) {
+    const char* id = ResultText(r);
+    return id ? ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)) : QStringLiteral("refused");
+  };
+  auto indexOf = [&names](const std::string& name) { return static_cast<int>(names.indexOf(QString::fromStdString(name))); };
+  const QString known = QStringLiteral("profiles: ") + names.join(QStringLiteral(", "));
+
+  if (c.action == "list") {
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i) lines << (i == active ? "* " : "  ") + names[i];
+    return {CliCommand::kDone, lines.join('\n')};
+  }
+  if (c.action == "switch") {
+    const int i = indexOf(c.operands[0]);
+    if (i < 0) return {CliCommand::kUsage, QStringLiteral("no profile named \"%1\" (%2)").arg(QString::fromStdString(c.operands[0]), known)};
+    {
+      // The drop-down's own event would start the timed switch; this is the switch itself.
+      const QSignalBlocker quiet(list->Combo());
+      list->Combo()->setCurrentIndex(i);
+    }
+    SwitchProfile(d);
+    return {CliCommand::kDone, QStringLiteral("switched to %1").arg(names[i])};
+  }
+  if (c.action == "export") {
+    const int i = indexOf(c.operands[0]);
+    if (i < 0) return {CliCommand::kUsage, QStringLiteral("no profile named \"%1\" (%2)").arg(QString::fromStdString(c.operands[0]), known)};
+    // What the page shows is in the file before it is copied.
+    if (i == active) d->SaveProfile();
+    const Result r = list->ExportProfile(QString::fromStdString(c.operands[1]), i);
+    if (r != Result::Done) return {CliCommand::kDeviceError, told(r)};
+    return {CliCommand::kDone, QStringLiteral("exported %1").arg(names[i])};
+  }
+  // import
+  if (list->Count() >= static_cast<int>(profiles::ProfileList::kMaxProfiles))
+    return {CliCommand::kDeviceError, told(Result::Limit)};
+  const QFileInfo file(QString::fromStdString(c.operands[0]));
+  if (!file.isFile()) return {CliCommand::kUsage, QStringLiteral("no such file: %1").arg(file.filePath())};
+  const Result r = list->ImportProfile(file.canonicalFilePath());
+  if (r != Result::Done) return {CliCommand::kDeviceError, told(r)};
+  return {CliCommand::kDone, QStringLiteral("imported as %1").arg(list->Combo()->itemText(list->Count() - 1))};
 }
 
 }  // namespace app

@@ -1,12 +1,21 @@
 #include "app/Options.h"
 
+#include "app/CliCommand.h"
+
 namespace app {
 
 Options Options::Parse(const std::vector<std::string>& args) {
   Options o;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    // After a command word everything is the command's, except the emulator's options.
+    if (!o.commandWords.empty() && a.rfind("--simulate", 0) != 0) {
+      o.commandWords.push_back(a);
+      continue;
+    }
+    if (o.commandWords.empty() && CliCommand::IsCommandWord(a)) {
+      o.commandWords.push_back(a);
+    } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version" || a == "-v") {
       o.version = true;
@@ -64,7 +73,8 @@ std::string Options::Usage(const std::string& program) {
          "                      for each control named, where it is, its text and its state\n"
          "  --version           print the version and exit\n"
          "  --help              print this help and exit\n\n"
-         "Only one instance runs per user: starting it again brings the running window forward.\n";
+         "Only one instance runs per user: starting it again brings the running window forward.\n\n" +
+         CliCommand::Summary();
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ struct Options {
   std::string emulatorCommand;
   bool query = false;                      // --query: print what the running instance shows
   std::vector<std::string> queryControls;  // --query NAME...: and these controls
+  std::vector<std::string> commandWords;  // a shell command and its words (devices, profile, ...)
   std::string error;         // set when the command line is not understood
 
   static Options Parse(const std::vector<std::string>& args);

@@ -216,7 +216,10 @@ void CDeviceOptionUI::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
-void CDeviceOptionUI::StartConnect() { SetTimer(kTimerConnect, kConnectDelayMs); }
+void CDeviceOptionUI::StartConnect() {
+  m_connectFinished = false;
+  SetTimer(kTimerConnect, kConnectDelayMs);
+}
 
 void CDeviceOptionUI::RestartKeepAlive() { SetTimer(kTimerKeepAlive, kKeepAliveFirstMs); }
 
@@ -344,6 +347,7 @@ void CDeviceOptionUI::FinishConnect(bool receiverMode) {
   if (!device) return;
   CommandLink& link = device->GetCommandLink();
   device->Connect();
+  m_connectFinished = true;
   SetTimer(kTimerFrame, kFrameFirstMs);
   if (device->PollsStatus() && link.IsOpened()) SetTimer(kTimerStatus, kStatusFirstMs);
   if (receiverMode) SetTimer(kTimerLinkWatch, kLinkWatchAfterConnectMs);

@@ -78,6 +78,8 @@ class CDeviceOptionUI : public QWidget {
   void setVisible(bool visible) override;
   void SetVisible(bool visible) { setVisible(visible); }
   bool IsItemVisible() const { return m_visible; }
+  // The device's connect sequence has run since its channel opened.
+  bool IsConnectFinished() const { return m_connectFinished; }
 
   // The LED view redrawn by the frame timer while the item is selected.
   void SetLedView(QWidget* view) { m_ledView = view; }
@@ -137,6 +139,7 @@ class CDeviceOptionUI : public QWidget {
   int m_powerIndex = -1;
   QString m_group;
   bool m_visible = true;
+  bool m_connectFinished = false;
   bool m_silent = false;
   bool m_optionConnected = false;
   std::map<int, QTimer*> m_timers;

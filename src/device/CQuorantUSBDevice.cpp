@@ -259,8 +259,13 @@ void CQuorantUSBDevice::RunCommand(QWidget* origin, CommandWorker::Work work, Co
       std::move(work),
       [this, told = origin != nullptr, done = std::move(done)](int result) {
         if (done) done(result);
-        if (told && result != CommandLink::kSuccess && result != CommandWorker::kCancelled)
-          ReportCommandFailure(result);
+        if (result == CommandLink::kSuccess || result == CommandWorker::kCancelled) return;
+        // No answer or an error code; other results are a job's own outcomes.
+        if (result <= CommandLink::kNoAnswer) {
+          ++m_failedCommands;
+          m_lastFailure = result;
+        }
+        if (told) ReportCommandFailure(result);
       },
       key);
 }

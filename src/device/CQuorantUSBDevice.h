@@ -90,6 +90,9 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   // Cancels everything and joins the worker (exit).
   void StopCommands();
   bool IsPageBusy() const { return m_pageBusy; }
+  // Jobs that ended with a failure so far, and the last failure's result (for the shell commands).
+  int FailedCommands() const { return m_failedCommands; }
+  int LastFailure() const { return m_lastFailure; }
 
   // links
   CommandLink& GetCommandLink() { return m_commandLink; }
@@ -347,6 +350,8 @@ class CQuorantUSBDevice : public QWidget, public ui::NotifyListener, public ui::
   // Written by the worker only; the UI's copy arrives with the job's completion.
   std::array<uint8_t, kDeviceInfoLength> m_workerDeviceInfo{};
   CommandWorker m_commands;
+  int m_failedCommands = 0;
+  int m_lastFailure = 0;
   QTimer* m_busyTimer = nullptr;
   QLabel* m_busyIndicator = nullptr;
   QTimer* m_busySpin = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/PeerBus.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,23 +111,38 @@ bool PeerBus::SendToRunning(const PeerMessage& message, int timeoutMs) {
 }
 
 bool PeerBus::Request(const PeerMessage& message, PeerMessage* answer, int timeoutMs, const QString& path) {
+  return Ask(message, answer, timeoutMs, timeoutMs, path) == Asked::Answered;
+}
+
+PeerBus::Asked PeerBus::Ask(const PeerMessage& message, PeerMessage* answer, int connectTimeoutMs, int answerTimeoutMs,
+                            const QString& path) {
   QLocalSocket socket;
   socket.connectToServer(path.isEmpty() ? SocketPath() : path);
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (!socket.waitForConnected(connectTimeoutMs)) return Asked::NotRunning;
   socket.write(message.Encode());
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
+  if (!socket.waitForBytesWritten(answerTimeoutMs)) return Asked::NoAnswer;
   QByteArray buffer;
-  while (socket.waitForReadyRead(timeoutMs)) {
+  QElapsedTimer clock;
+  clock.start();
+  for (qint64 left = answerTimeoutMs; left > 0; left = answerTimeoutMs - clock.elapsed()) {
+    if (!socket.waitForReadyRead(static_cast<int>(left))) break;
     buffer.append(socket.readAll());
     bool bad = false;
-    if (PeerMessage::Decode(buffer, answer, &bad)) return true;
-    if (bad) return false;
+    if (PeerMessage::Decode(buffer, answer, &bad)) return Asked::Answered;
+    if (bad) break;
   }
-  return false;
+  return Asked::NoAnswer;
 }
 
 void PeerBus::OnNewConnection() {
   while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+    if (!FromThisUser(socket)) {
+      ++m_refused;
+      qCWarning(lcPeer) << "peer of another user refused";
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     // At the limit, the peer that has been quiet longest makes room, so a
     // crowd of idle connections cannot lock the program's own tools out.
     while (ConnectionCount() >= m_limits.maxConnections) {
@@ -144,6 +160,15 @@ void PeerBus::OnNewConnection() {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0) OnReadyRead(socket);
   }
+}
+
+bool PeerBus::FromThisUser(QLocalSocket* socket) {
+  // The folder is the user's alone; where the kernel names the peer, its uid must match too.
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  const auto fd = static_cast<int>(socket->socketDescriptor());
+  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return true;
+  return cred.uid == ::getuid();
 }
 
 void PeerBus::Forget(QLocalSocket* socket) {

@@ -52,6 +52,10 @@ class PeerBus : public QObject {
   static bool SendToRunning(const PeerMessage& message, int timeoutMs);
   // Sends and waits for one answer message (for the command-line tools).
   static bool Request(const PeerMessage& message, PeerMessage* answer, int timeoutMs, const QString& path = QString());
+  // The same, telling "nobody listens" apart from "connected but no answer in time".
+  enum class Asked { Answered, NotRunning, NoAnswer };
+  static Asked Ask(const PeerMessage& message, PeerMessage* answer, int connectTimeoutMs, int answerTimeoutMs,
+                   const QString& path = QString());
 
   void SetLimits(const Limits& limits);
   const Limits& GetLimits() const { return m_limits; }
@@ -78,6 +82,7 @@ class PeerBus : public QObject {
   void Drop(Peer* peer, const char* why);
   bool OverOutputLimit(const QLocalSocket* socket) const;
   void Forget(QLocalSocket* socket);
+  static bool FromThisUser(QLocalSocket* socket);
 
   QLocalServer m_server;
   std::vector<std::unique_ptr<Peer>> m_peers;

@@ -177,8 +177,8 @@ CDeviceProfileUI::Result CDeviceProfileUI::ImportProfile(const QString& path) {
   return r;
 }
 
-CDeviceProfileUI::Result CDeviceProfileUI::ExportProfile(const QString& path) {
-  return m_book ? m_book->Export(path.toStdString()) : Result::Refused;
+CDeviceProfileUI::Result CDeviceProfileUI::ExportProfile(const QString& path, int index) {
+  return m_book ? m_book->Export(path.toStdString(), index) : Result::Refused;
 }
 
 CDeviceProfileUI::Result CDeviceProfileUI::RenameProfile(const QString& name) {

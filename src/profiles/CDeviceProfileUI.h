@@ -55,7 +55,8 @@ class CDeviceProfileUI : public QWidget {
   Result CopyProfile();
   Result DeleteProfile();
   Result ImportProfile(const QString& path);
-  Result ExportProfile(const QString& path);
+  // The selected profile, or the one at index.
+  Result ExportProfile(const QString& path, int index = -1);
   Result RenameProfile(const QString& name);
   Result ResetProfile();
   // Selects feature tab n (1..9); any other number deselects the first seven.

@@ -168,9 +168,9 @@ ProfileBook::Result ProfileBook::Import(const std::string& path) {
   return AddFrom(std::move(document), ImportName(m_list, CJsonFile::FileTitle(path)));
 }
 
-ProfileBook::Result ProfileBook::Export(const std::string& path) {
+ProfileBook::Result ProfileBook::Export(const std::string& path, int index) {
   Reload();
-  const int selected = Selected();
+  const int selected = index < 0 ? Selected() : index;
   if (selected < 0 || selected >= Count() || path.empty()) return Result::Refused;
   // What the program last handed over is what the user sees: it is on disk before the copy.
   DocumentSaver::Instance().Flush();

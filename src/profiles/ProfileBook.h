@@ -44,8 +44,8 @@ class ProfileBook {
   // The selected profile takes the name (trimmed).
   Result Rename(const std::string& name);
   Result Import(const std::string& path);
-  // The selected profile's file copied to `path`.
-  Result Export(const std::string& path);
+  // The selected profile's file (or the one at index) copied to `path`.
+  Result Export(const std::string& path, int index = -1);
   // The selected profile's file rewritten from the defaults (name and identifier kept).
   Result Reset();
 

@@ -15,7 +15,7 @@ void Paint(std::span<LedColor> leds, const std::vector<int>& group, Rgb colour, 
 }  // namespace
 
 void GroupEffects::StepWave(EffectState& state, const EffectParams& params, const LedGroups& groups,
-                            std::span<LedColor> leds) {
+                            std::span<LedColor> leds, const WaveShape& shape) {
   const int level = BrightnessLevel(params.light);
   const bool direction = params.fx != 0;
   if (params.multiColor) {
@@ -23,25 +23,31 @@ void GroupEffects::StepWave(EffectState& state, const EffectParams& params, cons
     int w = (state.phase + 1) % kWheelSize;
     for (const auto& g : groups) {
       Paint(leds, g, WheelColor(w), level);
-      w = (w + kGroupSpacing) % kWheelSize;
+      w = (w + shape.wheelSpacing) % kWheelSize;
     }
     return;
   }
-  state.phase = Stepper(direction, kPulseSteps, state.phase, 1);
-  int w = (state.phase + 1) % kPulseSteps;
+  state.phase = Stepper(direction, kPulseSteps, state.phase, shape.pulseStep);
+  int w = (state.phase + shape.pulseOffset) % kPulseSteps;
   for (const auto& g : groups) {
     Paint(leds, g, params.SetColour(), level * kPulseTable[static_cast<size_t>(w)] / 256);
-    w = (w + kGroupSpacing) % kPulseSteps;
+    w = (w + shape.pulseSpacing) % kPulseSteps;
   }
 }
 
 void GroupEffects::StepTrail(EffectState& state, FadeRing& ring, int effectIndex, const EffectParams& params,
                              const LedGroups& groups, std::span<LedColor> leds) {
-  const int level = BrightnessLevel(params.light);
   const bool direction = params.fx != 0;
   state.phase = Stepper(direction, kWheelSize, state.phase, 1);
   ring.MarkFade();
   ring.RotateRing(direction);
+  PaintTrail(state, ring, effectIndex, params, groups, leds);
+}
+
+void GroupEffects::PaintTrail(EffectState& state, FadeRing& ring, int effectIndex, const EffectParams& params,
+                              const LedGroups& groups, std::span<LedColor> leds) {
+  const int level = BrightnessLevel(params.light);
+  const bool direction = params.fx != 0;
   const int count = static_cast<int>(groups.size());
   for (int g = 0; g < count; ++g) {
     const uint8_t fade = ring.FadeStep(g, effectIndex);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <mutex>
 
 #include "devices/PowerStatusJob.h"
@@ -46,10 +47,15 @@ std::string CQuorantHS6533Device::AudioLibraryPath() {
 
 CQuorantHS6533Device::CQuorantHS6533Device(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
+  m_lighting = std::make_unique<HeadsetLighting>(HeadsetLightReports::kLeds, HeadsetLighting::Wave::Headset,
+                                                 [this] { return GetCommandLink().IsOpened(); });
   m_frameClock.start();
 }
 
-CQuorantHS6533Device::~CQuorantHS6533Device() { StopCommands(); }
+CQuorantHS6533Device::~CQuorantHS6533Device() {
+  m_lighting->Stop();
+  StopCommands();
+}
 
 void CQuorantHS6533Device::BuildPage() {
   ListenToPaintManager();
@@ -244,7 +250,7 @@ void CQuorantHS6533Device::SaveProfile() {
 int CQuorantHS6533Device::LoadProfileIntoPage(int) {
   LoadProfile();
   if (!m_profilePath.empty()) m_profile.Load(m_profilePath);
-  CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
+  ApplyLightSettings();
   // The profile's sound goes to the chip, and the page shows what the chip then holds.
   if (m_sound && IsSoundAvailable()) {
     m_sound->ApplyProfile();
@@ -263,6 +269,14 @@ void CQuorantHS6533Device::ResetToDefaultProfile() {
 void CQuorantHS6533Device::SetLightEffect(const device::LightInfo& info) {
   CQuorantUSBDevice::SetLightEffect(info);
   m_profile.SetLightInfo(info);
+  m_lighting->Apply(info, m_profile.GetCustomEffect());
+}
+
+void CQuorantHS6533Device::ApplyLightSettings() {
+  CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
+  m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+  m_lighting->Apply(GetLightInfo(), m_profile.GetCustomEffect());
+  m_lighting->ReplaceOverlays(m_profile.GetLightList());
 }
 
 // ---- device ------------------------------------------------------------------------
@@ -271,6 +285,7 @@ void CQuorantHS6533Device::Connect() {
   LoadProfileIntoPage(1);
   ReadDeviceInformationJob();
   ReadBlock();
+  m_lighting->Start();
   // The list item reads the status now and every 5 s.
 }
 
@@ -309,7 +324,18 @@ int CQuorantHS6533Device::UploadSettings(int, int) {
   return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
 }
 
+void CQuorantHS6533Device::TakeLightFrame() {
+  // While synchronised the common effect fills the list instead.
+  if (GetCommandLink().IsSynchronised()) return;
+  HeadsetLighting::Leds leds;
+  if (!m_lighting->TakeSnapshot(leds, m_lightGeneration)) return;
+  std::lock_guard lock(LightLock());
+  device::LedColorList& list = GetLedColors();
+  std::copy_n(leds.begin(), std::min(list.size(), leds.size()), list.begin());
+}
+
 void CQuorantHS6533Device::ShowLedFrame() {
+  TakeLightFrame();
   CQuorantUSBDevice::ShowLedFrame();
   if (!IsLightsControlled()) return;
   CommandLink& link = GetCommandLink();

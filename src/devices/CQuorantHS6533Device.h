@@ -10,6 +10,7 @@
 
 #include "device/CQuorantUSBDevice.h"
 #include "devices/HeadsetAudio.h"
+#include "devices/HeadsetLighting.h"
 #include "devices/HeadsetSoundModel.h"
 #include "devices/LightReportThrottle.h"
 #include "devices/LightSettingsBlock.h"
@@ -55,6 +56,8 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   int LoadProfileIntoPage(int flag) override;
   void ResetToDefaultProfile() override;
   void SetLightEffect(const device::LightInfo& info) override;
+  // The profile's light settings, custom effect and per-LED overlays into the light thread.
+  void ApplyLightSettings() override;
   int UploadSettings(int profile, int byte0) override;
   // Shows the frame on the page and sends it to the headset as its twelve light
   // reports; an unchanged frame goes again only after a second.
@@ -75,6 +78,7 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   bool IsSoundAvailable() const { return m_audio && m_audio->LastStart() == HeadsetAudio::Start::Ready; }
   const HeadsetSoundModel* SoundModel() const { return m_sound.get(); }
   const LightSettingsBlock& Block() const { return m_block; }
+  HeadsetLighting& Lighting() { return *m_lighting; }
 
  protected:
   // A reload request of the headset waits longer, and its reader is given longer to stop.
@@ -86,6 +90,8 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   void ShowSoundView();
   void ShowSoundAvailability();
   void ReadBlock();
+  // Takes the light thread's newest colours into the LED colour list.
+  void TakeLightFrame();
 
   profiles::CHs6533Profiledata m_profile;
   std::string m_profilePath;
@@ -101,6 +107,8 @@ class CQuorantHS6533Device : public device::CQuorantUSBDevice {
   std::vector<bool> m_effectVisible;
   // The profile the device reported active at the last read (worker side).
   int m_deviceProfile = 0;
+  std::unique_ptr<HeadsetLighting> m_lighting;
+  uint64_t m_lightGeneration = 0;
   LightReportThrottle m_throttle;
   QElapsedTimer m_frameClock;
   uint64_t m_sentFrames = 0;

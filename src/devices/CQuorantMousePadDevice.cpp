@@ -1,7 +1,9 @@
 #include "devices/CQuorantMousePadDevice.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "devices/PowerStatusJob.h"
 #include "platform/Event.h"
@@ -16,9 +18,14 @@ namespace devices {
 
 CQuorantMousePadDevice::CQuorantMousePadDevice(QWidget* parent) : CQuorantUSBDevice(parent) {
   setProperty("class", GetClass());
+  m_lighting = std::make_unique<HeadsetLighting>(kLeds, HeadsetLighting::Wave::Mousepad,
+                                                 [this] { return GetCommandLink().IsOpened(); });
 }
 
-CQuorantMousePadDevice::~CQuorantMousePadDevice() { StopCommands(); }
+CQuorantMousePadDevice::~CQuorantMousePadDevice() {
+  m_lighting->Stop();
+  StopCommands();
+}
 
 void CQuorantMousePadDevice::BuildPage() {
   ListenToPaintManager();
@@ -52,6 +59,7 @@ void CQuorantMousePadDevice::LoadProfile() {
   m_profilePath = profiles::ProfileFolders::FileInFolder(folder, GetActiveProfileId().toStdString(), ".Json");
   m_profile.SetProfilePath(m_profilePath);
   m_profile.SetDefaultPath(GetDefaultProfilePath().toStdString());
+  m_profile.SetLightConfigPath(folder + GetLightName().toStdString() + ".config");
 }
 
 void CQuorantMousePadDevice::SaveProfile() {
@@ -62,19 +70,39 @@ void CQuorantMousePadDevice::SaveProfile() {
 int CQuorantMousePadDevice::LoadProfileIntoPage(int) {
   LoadProfile();
   if (!m_profilePath.empty()) m_profile.Load(m_profilePath);
-  CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
+  ApplyLightSettings();
   return 1;
 }
 
 void CQuorantMousePadDevice::SetLightEffect(const device::LightInfo& info) {
   CQuorantUSBDevice::SetLightEffect(info);
   m_profile.SetLightInfo(info);
+  m_lighting->Apply(info, m_profile.GetCustomEffect());
+}
+
+void CQuorantMousePadDevice::ApplyLightSettings() {
+  CQuorantUSBDevice::SetLightEffect(m_profile.GetLightInfo());
+  m_profile.LoadLightConfig(m_profile.GetLightConfigPath());
+  m_lighting->Apply(GetLightInfo(), m_profile.GetCustomEffect());
+  m_lighting->ReplaceOverlays(m_profile.GetLightList());
+}
+
+void CQuorantMousePadDevice::ShowLedFrame() {
+  // While synchronised the common effect fills the list instead.
+  HeadsetLighting::Leds leds;
+  if (!GetCommandLink().IsSynchronised() && m_lighting->TakeSnapshot(leds, m_lightGeneration)) {
+    std::lock_guard lock(LightLock());
+    device::LedColorList& list = GetLedColors();
+    std::copy_n(leds.begin(), std::min(list.size(), leds.size()), list.begin());
+  }
+  CQuorantUSBDevice::ShowLedFrame();
 }
 
 void CQuorantMousePadDevice::Connect() {
   LoadProfileIntoPage(1);
   ReadDeviceInformationJob();
   Reload();
+  m_lighting->Start();
   // The list item reads the status now and every 5 s.
 }
 

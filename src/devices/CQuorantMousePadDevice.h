@@ -2,10 +2,12 @@
 // The mousepad's device object and page: a lighting-only device that runs its
 // effects from its light settings block, with a power display that shows the
 // phone on its charging pad.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "device/CQuorantUSBDevice.h"
+#include "devices/HeadsetLighting.h"
 #include "devices/LightSettingsBlock.h"
 #include "profiles/CBasicProfiledata.h"
 
@@ -16,6 +18,7 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
  public:
   static constexpr int kProfileCount = 4;
   static constexpr unsigned kProfileReadMessage = 3328;
+  static constexpr int kLeds = 15;
 
   explicit CQuorantMousePadDevice(QWidget* parent = nullptr);
   ~CQuorantMousePadDevice() override;
@@ -35,7 +38,11 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   void SaveProfile() override;
   int LoadProfileIntoPage(int flag) override;
   void SetLightEffect(const device::LightInfo& info) override;
+  // The profile's light settings, custom effect and per-LED overlays into the light thread.
+  void ApplyLightSettings() override;
   int UploadSettings(int profile, int byte0) override;
+  // The light thread's colours on the page's LED views (nothing is sent to the mousepad).
+  void ShowLedFrame() override;
 
   virtual void BuildPageContent();
   // The effect list of this kind from "default_light.json": names and visibility for
@@ -43,6 +50,7 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   void LoadLightTable();
   void RefreshPage(int flag) override;
   const LightSettingsBlock& Block() const { return m_block; }
+  HeadsetLighting& Lighting() { return *m_lighting; }
 
  protected:
   // A reload request of the mousepad waits longer, and its reader is given longer to stop.
@@ -59,6 +67,8 @@ class CQuorantMousePadDevice : public device::CQuorantUSBDevice {
   std::vector<bool> m_effectVisible;
   // The profile the device reported active at the last read (worker side).
   int m_deviceProfile = 0;
+  std::unique_ptr<HeadsetLighting> m_lighting;
+  uint64_t m_lightGeneration = 0;
 };
 
 }  // namespace devices

@@ -42,8 +42,11 @@ bool LightSettingsBlock::Build(const device::LightInfo& light, const EffectCodes
 bool LightSettingsBlock::Apply(const uint8_t* record, int length, int profile, int profileCount,
                                const EffectCodes& codes, const device::LightInfo& current, ReadOutcome* outcome) {
   if (length < kLength || profile < 0 || profile >= profileCount) return false;
-  const int mode = ModeOfCode(record[kMode], codes);
+  int mode = ModeOfCode(record[kMode], codes);
   if (mode < 0) return false;
+  // A chosen effect beyond the coded ones went as effect 0's code; while the
+  // device still holds that code the choice stays.
+  if (current.SelectItem > kLastMode && CodeOfMode(current.SelectItem, codes) == record[kMode]) mode = current.SelectItem;
   std::copy_n(record, kLength, m_mirror.begin());
   m_hasMirror = true;
   if (outcome) {

@@ -190,3 +190,42 @@ TEST(HeadsetLights, FramesReachTheEmulatedHeadsetAndAStaticOneIsNotResent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadsetLights, TheLightThreadsFrameIsWhatTheReportsCarry) {
+  auto emulator = emu::Emulator::Create();
+  emulator->Plug(emu::Port::Headset);
+  platform::hid::SetBackend(emulator->MakeBackend());
+  {
+    CQuorantHS6533Device headset;
+    headset.SetLedCount(13);
+    CommandLink& link = headset.GetCommandLink();
+    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::Headset, emu::CollectionRole::Command), true,
+                                         true, true, false));
+    link.SetOpened(true);
+    // Nothing computed yet: the list (and so the frame) stays dark.
+    headset.ShowLedFrame();
+    EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[0], 0);
+    // Multi-colour wave at full brightness: LED 0 wheel entry 2 (255, 5, 0), LED 1 entry 18 (255, 99, 0).
+    device::LightInfo wave;
+    wave.SelectItem = 0;
+    wave.Light = 5;
+    wave.Speed = 5;
+    wave.Fx = 1;
+    wave.MultiColor = 1;
+    headset.SetLightEffect(wave);
+    headset.Lighting().Step(3000, 3000);
+    headset.ShowLedFrame();
+    const auto light = emulator->Memory(emu::Device::Headset, "light");
+    EXPECT_EQ(light[0], 247);
+    EXPECT_EQ(light[1], 5 * 255 >> 8);
+    EXPECT_EQ(light[3 + 1], 99 * 255 >> 8);
+    EXPECT_EQ(headset.SentLightFrames(), 2u);
+    link.SetOpened(false);
+    link.CableChannel().Close();
+  }
+  platform::hid::SetBackend(nullptr);
+}
+
+}  // namespace

@@ -104,6 +104,29 @@ TEST(LightSettingsBlock, ReadBackMapsTheCodeAndInvertsTheSpeed) {
             std::vector<uint8_t>(r.begin(), r.begin() + LightSettingsBlock::kLength));
 }
 
+struct KeepCase {
+  int current;
+  uint8_t code;
+  int mode;
+};
+
+class LightSettingsBlockCustom : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(LightSettingsBlockCustom, AChoiceBeyondTheCodedEffectsStaysWhileTheDeviceHoldsItsCode) {
+  LightSettingsBlock block;
+  const auto r = Record(GetParam().code);
+  device::LightInfo current;
+  current.SelectItem = static_cast<uint8_t>(GetParam().current);
+  LightSettingsBlock::ReadOutcome out;
+  ASSERT_TRUE(block.Apply(r.data(), static_cast<int>(r.size()), 0, 4, kCodes, current, &out));
+  EXPECT_EQ(out.light.SelectItem, GetParam().mode);
+}
+
+// Effect 12 goes as effect 0's code (0x31): read back as 0x31 it stays 12; any other code is that code's effect.
+INSTANTIATE_TEST_SUITE_P(Cases, LightSettingsBlockCustom,
+                         ::testing::Values(KeepCase{12, 0x31, 12}, KeepCase{12, 0x33, 2}, KeepCase{5, 0x31, 0},
+                                           KeepCase{0, 0x36, 5}));
+
 struct RejectCase {
   const char* name;
   int profile;

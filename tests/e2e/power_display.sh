@@ -3,8 +3,9 @@
 # the note and their controls are disabled, while the power display follows
 # each device's status (battery, charging, phone on the pad) within one poll
 # and the headset's lights still stream; the chosen effect reaches the
-# settings block of the active profile. Asserted on --query, the trace and the
-# emulator's saved state.
+# settings block of the active profile, and the light thread's frames (the
+# headset's wave, then its trail) reach the headset lit. Asserted on --query,
+# the trace and the emulator's saved state.
 source "$(dirname "$0")/lib.sh"
 start_x tray
 TRACE=$E2E_TMP/trace.txt
@@ -45,7 +46,15 @@ block_byte() {
   python3 -c 'import json,sys; print(int(json.load(open(sys.argv[1]))["devices"][sys.argv[2]]["config"][2*int(sys.argv[3]):2*int(sys.argv[3])+2], 16))' \
     "$E2E_TMP/state.json" "$1" "$2" 2>/dev/null || true
 }
+# 1 when some LED of the headset's last light frame is lit.
+light_lit() {
+  "$APP" --emu save "$E2E_TMP/state.json" >/dev/null 2>&1 || return 0
+  python3 -c 'import json,sys; print(int(any(int(c, 16) for c in json.load(open(sys.argv[1]))["devices"]["headset"]["light"])))' \
+    "$E2E_TMP/state.json" 2>/dev/null || true
+}
 choose_effect() { click_control deng_Op_tab; click_control light_combo_modeSelect; sleep 0.4; xdotool key Home; for _ in $(seq "$1"); do xdotool key Down; done; xdotool key Return; }
+# The block as read names the wave: the light thread runs it and the frames are lit.
+wait_for 4 light_lit 1 || fail "the headset's wave sends no lit frame"
 choose_effect 3
 wait_for 4 'block_byte headset 1' 4 || fail "the headset's effect did not reach profile 0's block"
 emu poke headset config 0 1
@@ -56,6 +65,11 @@ sleep 1.5
 select_item HD || fail "the headset did not come back"
 choose_effect 1
 wait_for 4 'block_byte headset 65' 2 || fail "the headset's effect did not reach profile 1's block"
+# The trail (fifth listed effect; the custom one is not listed) starts with its ring marker, so it is not dark.
+choose_effect 5
+wait_for 4 'block_byte headset 65' 7 || fail "the trail did not reach profile 1's block"
+emu poke headset light 0 $(printf "0 %.0s" $(seq 78))
+wait_for 5 light_lit 1 || fail "the trail sends no lit frame"
 
 # The mousepad: charging with a Samsung phone on the pad.
 select_item MousePad || fail "the mousepad could not be selected"

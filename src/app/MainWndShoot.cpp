@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcShootRoutes, "corvane.app.recoil", QtWarningMsg)
 namespace app {
 
 namespace {
-constexpr char kShootFilter[] = "Shoot Files(*.shoot *.Shoot)";
+constexpr char kShootFilter[] = "Shoot Files(*.shoot *.Shoot *.SHOOT)";
 constexpr int kWiredMouse = 2;
 
 const char* FileResultText(devices::CShootControlUI::Result r) {
@@ -62,6 +62,7 @@ void CMainWnd::OnShootControl(ui::Notify& msg, int index) {
   } else if (Is(n, "shootdate_reset_btn")) {
     Tell(FileResultText(editor->Reset()));
   } else if (Is(n, "shootdate_save_btn")) {
+    if (!mouse->GetCommandLink().IsOpened()) return Tell("shoot_not_connected_text");
     editor->SetUploading(true);
     QPointer<devices::CShootControlUI> guard(editor);
     mouse->UploadRecoil(editor->Guns(), [this, guard](int result) {

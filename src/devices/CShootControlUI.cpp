@@ -4,10 +4,12 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "devices/RecoilPathPicture.h"
 #include "ui/ControlName.h"
 #include "ui/DialogBuilder.h"
 #include "ui/OptionGroup.h"
@@ -41,8 +43,6 @@ constexpr const char* kFixedNames[] = {kPictures,
                                        "shootdate_export_btn",
                                        kUpload,
                                        "shootdate_reset_btn"};
-
-QString Text(const char* id) { return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)); }
 
 int ReadNumber(const QLineEdit* e) {
   if (!e) return 0;
@@ -137,15 +137,31 @@ void CShootControlUI::ShowBullet(const RecoilBullet& b) {
 
 void CShootControlUI::LoadBullet() {
   if (!m_files.IsSet()) return;
-  ShowBullet(m_files.Load(m_gun).Bullet(m_bullet));
+  const RecoilPattern pattern = m_files.Load(m_gun);
+  ShowBullet(pattern.Bullet(m_bullet));
+  ShowPicture(pattern);
+}
+
+void CShootControlUI::ShowPicture(const RecoilPattern& pattern) {
+  auto* pictures = qobject_cast<QStackedWidget*>(Find(kPictures));
+  QLabel* label = pictures && pictures->currentWidget() ? pictures->currentWidget()->findChild<QLabel*>() : nullptr;
+  if (!label) return;
+  // The picture replaces the layout's name text for good, so a language switch does not put the text back.
+  ui::ResourceManager::Instance().SetControlText(label, QString());
+  // Drawn at the layout's size for it, whether or not the page has been shown yet.
+  const QSize size = label->minimumSize();
+  if (size.isEmpty()) return;
+  label->setPixmap(QPixmap::fromImage(RecoilPathPicture::Draw(pattern, m_bullet, size)));
 }
 
 void CShootControlUI::ShowDirectionTexts() {
   if (!m_usable) return;
   QAbstractButton* x = Button(kXCheck);
   QAbstractButton* y = Button(kYCheck);
-  x->setText(Text(x->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text"));
-  y->setText(Text(y->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text"));
+  // As text ids, so a language switch re-translates the direction each check now shows.
+  auto& rm = ui::ResourceManager::Instance();
+  rm.SetControlTextId(x, QString::fromLatin1(x->isChecked() ? "mouse_move_to_left_text" : "mouse_move_to_right_text"));
+  rm.SetControlTextId(y, QString::fromLatin1(y->isChecked() ? "mouse_move_to_up_text" : "mouse_move_to_down_text"));
 }
 
 CShootControlUI::Result CShootControlUI::StoreBullet() {

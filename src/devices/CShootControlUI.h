@@ -61,6 +61,7 @@ class CShootControlUI : public QWidget {
   QAbstractButton* Button(const QString& name) const;
   void SelectOption(const char* prefix, int count, int index);
   void ShowBullet(const RecoilBullet& b);
+  void ShowPicture(const RecoilPattern& pattern);
 
   RecoilFiles m_files;
   int m_gun = 0;

@@ -147,6 +147,23 @@ TEST_F(RecoilEditor, AStoredBulletIsClampedShownClampedAndAToggleWithoutStoreIsL
   EXPECT_EQ(editor->Files().Load(0), editor->Files().Default(0));
 }
 
+TEST_F(RecoilEditor, ALanguageSwitchKeepsTheDirectionEachCheckShows) {
+  Button("bullet_x_check")->setChecked(true);
+  Button("bullet_y_check")->setChecked(false);
+  editor->ShowDirectionTexts();
+  auto& rm = ui::ResourceManager::Instance();
+  ASSERT_TRUE(rm.LoadLanguage("lan_cn.xml"));
+  rm.ReloadText();
+  const QString left = rm.GetText("mouse_move_to_left_text");
+  const QString down = rm.GetText("mouse_move_to_down_text");
+  const QString x = Button("bullet_x_check")->text(), y = Button("bullet_y_check")->text();
+  ASSERT_TRUE(rm.LoadLanguage("lan_en.xml"));
+  rm.ReloadText();
+  EXPECT_NE(left, rm.GetText("mouse_move_to_left_text"));
+  EXPECT_EQ(x, left);
+  EXPECT_EQ(y, down);
+}
+
 TEST_F(RecoilEditor, AGarbageImportLeavesTheGunAndTheEditsAsTheyWere) {
   editor->SelectGun(2);
   editor->SelectBullet(3);

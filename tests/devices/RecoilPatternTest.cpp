@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 #include <string>
 
 #include "devices/RecoilFiles.h"
 #include "devices/RecoilImage.h"
+#include "devices/RecoilPathPicture.h"
 #include "devices/RecoilPattern.h"
 #include "platform/Folders.h"
 
@@ -36,6 +38,8 @@ struct ParseCase {
   size_t events;
   RecoilEvent first;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class RecoilParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -89,6 +93,8 @@ struct ClampCase {
   RecoilBullet in;
   RecoilBullet shown;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class RecoilClamp : public ::testing::TestWithParam<ClampCase> {};
 
@@ -148,6 +154,19 @@ TEST(RecoilPatternBullets, StoringABulletLeavesTheOthersAlone) {
     if (i / 6 != 8) {
       EXPECT_EQ(q.Events()[i], p.Events()[i]) << i;
     }
+}
+
+TEST(RecoilPathPictureTest, ThePathFollowsTheDirectionsBulletAfterBullet) {
+  RecoilPattern p;
+  p.SetBullet(0, {true, 3, false, 10, 50});   // left 3, down 10
+  p.SetBullet(1, {false, 5, true, 4, 50});    // right 5, up 4
+  const std::vector<QPoint> path = devices::RecoilPathPicture::Path(p);
+  const std::vector<QPoint> expected = {{0, 0}, {-3, 10}, {2, 6}};
+  EXPECT_EQ(path, expected);
+  const QImage image = devices::RecoilPathPicture::Draw(p, 1, QSize(260, 150));
+  EXPECT_EQ(image.size(), QSize(260, 150));
+  // Something was drawn, and nothing for an empty gun.
+  EXPECT_NE(image, devices::RecoilPathPicture::Draw(RecoilPattern(), 0, QSize(260, 150)));
 }
 
 QString DefaultData() { return QString::fromStdString(platform::Folders::DefaultDataFolder()); }

@@ -2,7 +2,8 @@
 # The recoil editor on the emulated wired mouse: bullet 5 of gun 2 edited by
 # its controls, exported, imported into gun 3 and the four guns written to
 # the mouse (found in its recoil memory); a garbage ".Shoot" import is
-# refused with a message and gun 3 stays as it was.
+# refused with a message and gun 3 stays as it was; an unplug in the middle
+# of an upload is told to the user.
 source "$(dirname "$0")/lib.sh"
 start_x notray
 export QT_LOGGING_RULES="corvane.mouse.debug=true;corvane.app.recoil.debug=true"
@@ -96,6 +97,14 @@ click_control shootdate_import_btn
 answer_message "not a recoil pattern"
 cmp -s "$E2E_TMP/gun2.shoot" "$DATA/ShootData_2.Shoot" || fail "the garbage import changed gun 3"
 [ "$(control_text bullet_y_eidt)" = 123 ] || fail "gun 3's bullet 5 shows $(control_text bullet_y_eidt) after the refused import"
+
+# ---- unplugged in the middle of a slowed upload: the user is told ----
+emu latency mouse 40
+click_control shootdate_save_btn
+wait_for 5 'control_field shootdate_save_btn enabled' 0 || fail "the upload button stayed on during the upload"
+sleep 0.5
+emu unplug mouse
+answer_message "not written completely"
 "$APP" --query | grep -q '^window visible=1' || fail "the program did not go on"
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
 echo "recoil ok"

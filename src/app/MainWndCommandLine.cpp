@@ -63,7 +63,7 @@ QString Firmware(CQuorantUSBDevice* d) {
 // What the power display shows, in words; false when the device reports no battery.
 bool PowerWords(CQuorantUSBDevice* d, int* battery, QString* charge, QString* phone) {
   const device::CMpDevicePowerUI* power = d->GetPowerWidget();
-  if (!power || !d->PollsStatus()) return false;
+  if (!power || !d->PollsStatus() || !power->HasStatus()) return false;
   const auto& s = power->GetStatus();
   *battery = std::min<int>(s[0], 100);
   static const char* const kCharge[] = {"plugged in", "charging", "on battery"};
@@ -89,6 +89,8 @@ bool CMainWnd::DevicesSettled() const {
     CQuorantUSBDevice* d = item->GetDevice();
     if (!d || !d->GetCommandLink().IsOpened()) continue;
     if (!item->IsConnectFinished() || !d->Commands().IsIdle()) return false;
+    // The first status read follows the connect closely; the battery is part of what a command reports.
+    if (d->PollsStatus() && d->GetPowerWidget() && !d->GetPowerWidget()->HasStatus()) return false;
   }
   return true;
 }
@@ -140,7 +142,7 @@ CMainWnd::CommandOutcome CMainWnd::StatusCommand(const CliCommand& c) const {
     int battery = -1;
     QString charge, phone;
     if (!PowerWords(d, &battery, &charge, &phone)) {
-      lines << ShellNameOf(d) + ": no battery report";
+      lines << ShellNameOf(d) + ": no battery report";  // wired only, or no status read yet
       continue;
     }
     QString line = QStringLiteral("%1: battery %2%, %3").arg(ShellNameOf(d)).arg(battery).arg(charge);

@@ -76,6 +76,7 @@ void CMpDevicePowerUI::SetImage(QLabel* label, const QString& image) {
 bool CMpDevicePowerUI::ShowStatus(const uint8_t* bytes, size_t length) {
   m_status.fill(0);
   if (bytes) std::memcpy(m_status.data(), bytes, std::min(length, kStatusBufferSize));
+  m_hasStatus = bytes && length > 0;
   if (!LookUp()) return false;
 
   // The bar fills from the other end; a level above 100 is shown as full.

@@ -34,6 +34,8 @@ class CMpDevicePowerUI : public QWidget {
   // showing nothing, when a child of the control is missing.
   bool ShowStatus(const uint8_t* bytes, size_t length);
   const std::array<uint8_t, kStatusBufferSize>& GetStatus() const { return m_status; }
+  // A status has been shown since the control was made (the bytes are zeros before).
+  bool HasStatus() const { return m_hasStatus; }
   // Shows or hides the whole status layout.
   void ShowStatusLayout(bool show);
 
@@ -52,6 +54,7 @@ class CMpDevicePowerUI : public QWidget {
   int m_ownerKind = 0;
   int m_ownerValue = 0;
   bool m_wirelessCapable = false;
+  bool m_hasStatus = false;
   std::array<uint8_t, kStatusBufferSize> m_status{};
   QPointer<QLabel> m_value;
   QPointer<QWidget> m_wireless;

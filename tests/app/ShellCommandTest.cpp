@@ -11,6 +11,7 @@
 #include "EmulatedWindow.h"
 #include "app/CliCommand.h"
 #include "device/CommandWorker.h"
+#include "device/CMpDevicePowerUI.h"
 #include "devices/CQuorantMouseDevice.h"
 #include "profiles/CDeviceProfileUI.h"
 
@@ -161,9 +162,15 @@ TEST_F(ShellCommands, DevicesAndStatusDescribeTheConnectedDevices) {
   EXPECT_TRUE(o.text.startsWith(QLatin1String("keyboard\t3a6d:6c21\tcable\tfirmware 1.05"))) << o.text.toStdString();
   o = Run({"devices", "--json"});
   EXPECT_TRUE(o.text.contains(QLatin1String("\"device\":\"keyboard\""))) << o.text.toStdString();
+  // Until the first status read the battery is not reported as zero but as unknown.
   o = Run({"status"});
   ASSERT_EQ(o.exitCode, CliCommand::kDone);
-  EXPECT_TRUE(o.text.startsWith(QLatin1String("keyboard: battery "))) << o.text.toStdString();
+  if (!Keyboard()->GetPowerWidget()->HasStatus()) {
+    EXPECT_EQ(o.text, QStringLiteral("keyboard: no battery report"));
+  }
+  ASSERT_TRUE(WaitFor([this] { return Keyboard()->GetPowerWidget()->HasStatus(); }));
+  o = Run({"status"});
+  EXPECT_TRUE(o.text.startsWith(QLatin1String("keyboard: battery 80%"))) << o.text.toStdString();
 }
 
 }  // namespace

@@ -196,8 +196,9 @@ std::string CliCommand::Usage(Verb verb) {
 std::string CliCommand::Help(Verb verb) {
   const VerbName* v = Find(verb);
   if (!v) return Summary();
-  return Usage(verb) + "\n" + v->help + "  --device  one of " + DeviceNames() +
-         "\n\nExit codes: 0 done, 2 usage error, 3 no such device, 4 device error.\n"
+  const bool takesDevice = verb == Verb::Profile || verb == Verb::Lighting || verb == Verb::Status;
+  return Usage(verb) + "\n" + v->help + (takesDevice ? std::string("  --device  one of ") + DeviceNames() + "\n" : "") +
+         "\nExit codes: 0 done, 2 usage error, 3 no such device, 4 device error.\n"
          "A running program carries the command out; without one the devices are opened\n"
          "without a window.\n";
 }

@@ -1,3 +1,4 @@
+#include "devices/ShippedEffects.h"
 #include "devices/CQuorantMouseDevice.h"
 
 #include <QAbstractButton>
@@ -282,14 +283,10 @@ void CQuorantMouseDevice::LoadLists() {
       m_macroNames << (m.isObject() && m["MacroName"].isString() ? QString::fromStdString(m["MacroName"].asString())
                                                                  : QString());
   }
-  const Json::Value lights = json.ReadJson(profiles::ProfileFolders::DefaultLightPath());
-  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
-  if (table.hasNames) {
-    m_effectNames.clear();
-    m_effectCodes.clear();
-    for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
-    m_effectVisible = table.visible;
-    for (uint8_t code : table.codes) m_effectCodes.push_back(code);
+  if (ShippedEffects shipped; shipped.Load(GetKindNumber())) {
+    m_effectNames = std::move(shipped.names);
+    m_effectVisible = std::move(shipped.visible);
+    m_effectCodes = std::move(shipped.codes);
   }
   const Json::Value custom = json.ReadJson(
       m_lightConfigPath.empty() ? (folder + GetLightName() + ".config").toStdString() : m_lightConfigPath);

@@ -1,3 +1,4 @@
+#include "devices/ShippedEffects.h"
 #include "devices/CQuorantMousePadDevice.h"
 
 #include <QLoggingCategory>
@@ -38,14 +39,11 @@ void CQuorantMousePadDevice::BuildPageContent() {
 }
 
 void CQuorantMousePadDevice::LoadLightTable() {
-  profiles::CJsonFile json;
-  const Json::Value lights = json.ReadJson(profiles::ProfileFolders::DefaultLightPath());
-  const profiles::LightNameTable table = profiles::LightNameTable::FromDocument(lights, GetKindNumber());
-  if (!table.hasNames) return;
-  m_effectNames.clear();
-  for (const auto& name : table.names) m_effectNames << QString::fromStdString(name);
-  m_effectVisible = table.visible;
-  m_effectCodes.assign(table.codes.begin(), table.codes.end());
+  ShippedEffects shipped;
+  if (!shipped.Load(GetKindNumber())) return;
+  m_effectNames = std::move(shipped.names);
+  m_effectVisible = std::move(shipped.visible);
+  m_effectCodes = std::move(shipped.codes);
 }
 
 void CQuorantMousePadDevice::RefreshPage(int) {

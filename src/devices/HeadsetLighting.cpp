@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
+#include "device/LightThreadLoop.h"
 #include "device/EffectSteps.h"
 #include "device/EffectTables.h"
 
@@ -11,7 +12,6 @@ Q_LOGGING_CATEGORY(lcHeadsetLighting, "corvane.headset.lighting", QtWarningMsg)
 namespace devices {
 
 namespace {
-constexpr int kClosedPauseMs = 100;
 constexpr int kStopWaitMs = 1000;
 
 device::EffectParams Params(const device::LightInfo& i) {
@@ -154,14 +154,7 @@ bool HeadsetLighting::TakeSnapshot(Leds& out, uint64_t& generation) const {
 }
 
 void HeadsetLighting::Body(const platform::ThreadParam& p) {
-  for (;;) {
-    if (p.stopEvent->Wait(1)) break;
-    if (!m_isOpen()) {
-      if (p.stopEvent->Wait(kClosedPauseMs)) break;
-      continue;
-    }
-    Step(device::SystemTickMs(), device::RealMs());
-  }
+  device::RunLightLoop(p, m_isOpen, [this] { Step(device::SystemTickMs(), device::RealMs()); });
   qCDebug(lcHeadsetLighting) << "light thread ends";
 }
 

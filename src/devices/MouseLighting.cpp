@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <random>
 
+#include "device/LightThreadLoop.h"
 #include "device/EffectSteps.h"
 #include "device/EffectTables.h"
 
@@ -11,7 +12,6 @@ Q_LOGGING_CATEGORY(lcMouseLighting, "corvane.mouse.lighting", QtWarningMsg)
 namespace devices {
 
 namespace {
-constexpr int kClosedPauseMs = 100;
 constexpr int kStopWaitMs = 1000;
 
 uint32_t Random() {
@@ -129,14 +129,7 @@ bool MouseLighting::TakeSnapshot(Leds& out, uint64_t& generation) const {
 }
 
 void MouseLighting::Body(const platform::ThreadParam& p) {
-  for (;;) {
-    if (p.stopEvent->Wait(1)) break;
-    if (!m_isOpen()) {
-      if (p.stopEvent->Wait(kClosedPauseMs)) break;
-      continue;
-    }
-    Step(device::SystemTickMs(), device::RealMs());
-  }
+  device::RunLightLoop(p, m_isOpen, [this] { Step(device::SystemTickMs(), device::RealMs()); });
   qCDebug(lcMouseLighting) << "MS灯光线程设定退出";
 }
 

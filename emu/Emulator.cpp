@@ -141,10 +141,10 @@ void Emulator::SetOpenDenied(Port port, bool denied) {
 
 // --- faults and injected traffic --------------------------------------------
 
-void Emulator::InjectFault(Port port, Fault fault, int count) {
+void Emulator::InjectFault(Port port, Fault fault, int count, std::optional<uint8_t> code) {
   if (count == 0) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  StateOf(port).faults.push_back(ArmedFault{fault, count});
+  StateOf(port).faults.push_back(ArmedFault{fault, count, code});
 }
 
 void Emulator::ClearFaults() {
@@ -152,12 +152,13 @@ void Emulator::ClearFaults() {
   for (PortState& state : m_ports) state.faults.clear();
 }
 
-bool Emulator::TakeFault(Port port, Fault* fault) {
+bool Emulator::TakeFault(Port port, uint8_t code, Fault* fault) {
   std::vector<ArmedFault>& faults = StateOf(port).faults;
-  if (faults.empty()) return false;
-  ArmedFault& armed = faults.front();
-  *fault = armed.fault;
-  if (armed.remaining > 0 && --armed.remaining == 0) faults.erase(faults.begin());
+  const auto it =
+      std::find_if(faults.begin(), faults.end(), [code](const ArmedFault& f) { return !f.code || *f.code == code; });
+  if (it == faults.end()) return false;
+  *fault = it->fault;
+  if (it->remaining > 0 && --it->remaining == 0) faults.erase(it);
   return true;
 }
 
@@ -488,7 +489,7 @@ int Emulator::Write(int id, const uint8_t* data, size_t length, bool controlPipe
 
   if (collection.role == CollectionRole::Command && data[0] == CommandReport::kReportId) {
     Fault fault = Fault::NoAnswer;
-    const bool hasFault = TakeFault(handle.port, &fault);
+    const bool hasFault = TakeFault(handle.port, length > CommandReport::kCode ? data[CommandReport::kCode] : 0, &fault);
     const std::string path = MakePath(handle.port, collection);
     if (hasFault && fault == Fault::FailedWrite) {
       m_trace.Add("lost", path, data, length);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,9 @@ class Emulator : public std::enable_shared_from_this<Emulator> {
   void SetOpenDenied(Port port, bool denied);
 
   // --- faults and injected traffic -------------------------------------
-  // Applies to the next `count` command reports written to the port (count < 0: until cleared).
-  void InjectFault(Port port, Fault fault, int count = 1);
+  // Applies to the next `count` command reports written to the port (count < 0: until cleared);
+  // with a code, only to reports of that command, so the device's own polling cannot take it.
+  void InjectFault(Port port, Fault fault, int count = 1, std::optional<uint8_t> code = std::nullopt);
   void ClearFaults();
   // Queues a raw input report on a collection of the port, as if the device sent it.
   bool InjectInputReport(Port port, CollectionRole role, const std::vector<uint8_t>& report);
@@ -126,6 +128,7 @@ class Emulator : public std::enable_shared_from_this<Emulator> {
   struct ArmedFault {
     Fault fault;
     int remaining;
+    std::optional<uint8_t> code;
   };
   struct PortState {
     bool plugged = false;
@@ -147,7 +150,7 @@ class Emulator : public std::enable_shared_from_this<Emulator> {
   PortState& StateOf(Port port) { return m_ports[static_cast<size_t>(port)]; }
   const PortState& StateOf(Port port) const { return m_ports[static_cast<size_t>(port)]; }
   void PlugLocked(Port port, bool plugged);
-  bool TakeFault(Port port, Fault* fault);
+  bool TakeFault(Port port, uint8_t code, Fault* fault);
   std::vector<CommandReport::Bytes> Dispatch(Port port, const CommandReport::Bytes& request, bool hasFault,
                                              Fault fault);
   // False when the port has no collection of that role.

@@ -89,14 +89,20 @@ bool EmulatorCommands::Run(const std::string& line, std::string* reply) {
     }
     return done(true);
   }
-  if (verb == "fault" && (n == 3 || n == 4)) {
+  if (verb == "fault" && n >= 3 && n <= 5) {
     const auto port = PortFromName(w[1]);
     if (!port) return fail("unknown port " + w[1]);
     const auto fault = FaultFromName(w[2]);
     if (!fault) return fail("unknown fault " + w[2]);
     number = 1;
-    if (n == 4 && !ParseNumber(w[3], -1, 1000000, &number)) return fail("bad count " + w[3]);
-    m_emulator.InjectFault(*port, *fault, static_cast<int>(number));
+    if (n >= 4 && !ParseNumber(w[3], -1, 1000000, &number)) return fail("bad count " + w[3]);
+    std::optional<uint8_t> code;
+    if (n == 5) {
+      long c = 0;
+      if (!ParseNumber(w[4], 0, 255, &c)) return fail("bad command code " + w[4]);
+      code = static_cast<uint8_t>(c);
+    }
+    m_emulator.InjectFault(*port, *fault, static_cast<int>(number), code);
     return done(true);
   }
   if ((verb == "press" || verb == "release") && n == 2) {

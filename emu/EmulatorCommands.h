@@ -5,7 +5,7 @@
 //   wireless <keyboard|mouse> on|off
 //   latency <port> <ms>
 //   deny-open <port> on|off
-//   fault <port> <no-answer|stale|unsolicited|status-ff|status-fe|unreachable|failed-write> [count]
+//   fault <port> <no-answer|stale|unsolicited|status-ff|status-fe|unreachable|failed-write> [count] [command code]
 //   clear-faults
 //   press <matrix position> | release <matrix position>
 //   notify <device> <code>

@@ -55,9 +55,10 @@ quiet=$(for _ in 1 2 3 4 5; do query_ms; done | sort -n | sed -n 3p)
 echo "--query with an answering keyboard: ${quiet} ms"
 
 # One lost answer: the bracket does not open, so the record is not written and the change is undone.
+# The fault is kept for the bracket (0x01), so the keyboard's status polling cannot take it first.
 mark=$(log_len)
 click_control system_Op_tab
-emu fault keyboard no-answer 1
+emu fault keyboard no-answer 1 0x01
 click_control polling_rate_option_2
 import -window root "$E2E_TMP/during1.png"
 # The waiting state is checked first, while the keyboard's wait surely lasts.
@@ -98,7 +99,7 @@ control_line polling_rate_option_2 | grep -q "enabled=1" || fail "the option is 
 close_message
 
 # Unplugged in the middle of the job: the job ends at once with the same message, once.
-emu fault keyboard no-answer 1
+emu fault keyboard no-answer 1 0x01
 mark=$(log_len)
 click_control polling_rate_option_3
 sleep 0.5

@@ -248,6 +248,15 @@ TEST_F(EmuFixture, PersistentFaultLastsUntilCleared) {
   EXPECT_EQ(Exchange(*link, MakeRequest(0x01))[7], 0x00);
 }
 
+TEST_F(EmuFixture, FaultForOneCommandLeavesTheOthers) {
+  auto link = OpenCommand(Port::KeyboardCable);
+  emulator->InjectFault(Port::KeyboardCable, Fault::Status0xFE, 1, 0x01);
+  // A status read in between (as the program's own polling sends) passes untouched.
+  EXPECT_EQ(Exchange(*link, MakeRequest(0x1A))[7], 0x00);
+  EXPECT_EQ(Exchange(*link, MakeRequest(0x01))[7], 0xFE);
+  EXPECT_EQ(Exchange(*link, MakeRequest(0x01))[7], 0x00);
+}
+
 // Reads one consumer report and returns its 16-bit code (-1 when none came).
 int ReadNotification(platform::hid::Connection& consumer) {
   uint8_t report[8] = {};

@@ -99,7 +99,8 @@ cmp -s "$E2E_TMP/gun2.shoot" "$DATA/ShootData_2.Shoot" || fail "the garbage impo
 [ "$(control_text bullet_y_eidt)" = 123 ] || fail "gun 3's bullet 5 shows $(control_text bullet_y_eidt) after the refused import"
 
 # ---- unplugged in the middle of a slowed upload: the user is told ----
-emu latency mouse 40
+# About 6 s for the 56 reports, so a loaded machine still unplugs in the middle.
+emu latency mouse 100
 click_control shootdate_save_btn
 wait_for 5 'control_field shootdate_save_btn enabled' 0 || fail "the upload button stayed on during the upload"
 sleep 0.5

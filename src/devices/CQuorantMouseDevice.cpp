@@ -1,4 +1,3 @@
-#include "devices/ShippedEffects.h"
 #include "devices/CQuorantMouseDevice.h"
 
 #include <QAbstractButton>
@@ -8,12 +7,14 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QStackedWidget>
+#include <iterator>
 
 #include "device/CDeviceOptionUI.h"
 #include "device/CMpDevicePowerUI.h"
 #include "devices/CShootControlUI.h"
 #include "devices/MouseDpiPanel.h"
 #include "devices/MouseLighting.h"
+#include "devices/ShippedEffects.h"
 #include "editors/KeyFunctionTables.h"
 #include "editors/KeyNaming.h"
 #include "editors/MacroBlob.h"
@@ -43,7 +44,14 @@ constexpr char kLightHost[] = "mouse_light_host";
 
 QString Text(const char* id) { return ui::ResourceManager::Instance().GetText(QString::fromLatin1(id)); }
 
-// The editor's names of the mouse buttons and DPI functions; other codes as the key editor names them.
+// The names of the program's eleven keys, in their order.
+constexpr const char* kFactoryNames[] = {"mouse_key_left",  "mouse_key_right",  "mouse_key_middle",
+                                         "mouse_key_forward", "mouse_key_back",  "mouse_dpi_up",
+                                         "mouse_dpi_down",  "mouse_dpi_cycle",  "mouse_key_layer",
+                                         "mouse_key_profile", "mouse_key_fire_key"};
+
+// The editor's names of the mouse buttons and DPI functions; other codes as the key editor names them,
+// and a factory function the key editor has no name for (the profile switch) by its key's name.
 QString MouseFunctionName(profiles::KeyCode code) {
   static constexpr const char* kButtons[] = {"mouse_key_left", "mouse_key_middle", "mouse_key_right",
                                              "mouse_key_forward", "mouse_key_back"};
@@ -52,6 +60,11 @@ QString MouseFunctionName(profiles::KeyCode code) {
   if (button >= 0) return Text(kButtons[button]);
   const int dpi = editors::KeyFunctionTables::Find(editors::KeyFunctionTables::Dpi(), code);
   if (dpi >= 0) return Text(kDpi[dpi]);
+  if (editors::KeyNaming::TextIds(code).empty()) {
+    const auto& factory = MouseButtonMap::FactoryAssignments();
+    for (size_t i = 0; i < factory.size(); ++i)
+      if (factory[i] == code) return Text(kFactoryNames[i]);
+  }
   return editors::KeyNaming::Name(code);
 }
 
@@ -325,10 +338,7 @@ void CQuorantMouseDevice::ShowLightTooltip() {
 }
 
 void CQuorantMouseDevice::RefreshKeyList() {
-  static constexpr const char* kFactoryNames[kKeys] = {
-      "mouse_key_left", "mouse_key_right",  "mouse_key_middle", "mouse_key_forward", "mouse_key_back",
-      "mouse_dpi_up",   "mouse_dpi_down",   "mouse_dpi_cycle",  "mouse_key_layer",   "mouse_key_profile",
-      "mouse_key_fire_key"};
+  static_assert(std::size(kFactoryNames) == kKeys);
   auto* list = qobject_cast<QListWidget*>(FindChildControl("device_setkeyinfo_list"));
   const auto& buttons = GetKeyButtons();
   const size_t n = std::min<size_t>(kKeys, m_keyList.size());
@@ -352,7 +362,7 @@ void CQuorantMouseDevice::RefreshKeyList() {
     }
     if (!list) continue;
     while (list->count() <= static_cast<int>(i)) list->addItem(QString());
-    list->item(static_cast<int>(i))->setText(title + "    " + assignment);
+    list->item(static_cast<int>(i))->setText(title + QStringLiteral("  \u2192  ") + assignment);
   }
 }
 

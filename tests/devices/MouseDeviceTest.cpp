@@ -6,6 +6,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +165,18 @@ TEST_P(MouseDevice, ConnectReadsInformationButtonsAndTheActiveBlockAndWritesNoth
   const devices::MouseButtonMap::Positions swapped = {0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10};
   EXPECT_EQ(page->Setup().Map(), swapped);
   EXPECT_EQ(Control<QAbstractSlider>("DPI_slider_2")->maximum(), 130);
+}
+
+TEST_P(MouseDevice, ButtonListNamesEveryFactoryFunction) {
+  ui::ResourceManager::Instance().LoadLanguage("lan_en.xml");
+  Connect();
+  auto* list = Control<QListWidget>("device_setkeyinfo_list");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), devices::MouseButtonMap::kKeys);
+  const QRegularExpression hex(QStringLiteral("[0-9A-F]{2} [0-9A-F]{2} [0-9A-F]{2}$"));
+  for (int i = 0; i < list->count(); ++i) EXPECT_FALSE(hex.match(list->item(i)->text()).hasMatch()) << i;
+  // The profile switch has no key-editor name: it is named as its key is.
+  EXPECT_EQ(list->item(9)->text(), QStringLiteral("Profile switch  \u2192  Profile switch"));
 }
 
 TEST_P(MouseDevice, TypedDpiOnTheWideSensorGivesLevel59InTheActiveProfile) {

@@ -309,7 +309,17 @@ void CLightControlUI::UpdateLayout(int type, int mode) {
   SetEnabled("deng_speed_layout", l.speed);
   if (l.touchesColourLayout) SetEnabled("light_color_layout", l.colourLayout);
   SetShown("deng_same_mode", l.sameMode && m_sameMode);
-  if (auto* tabs = Child<QStackedWidget>("light_color_tablayout")) tabs->setCurrentIndex(l.colourTab);
+  if (auto* tabs = Child<QStackedWidget>("light_color_tablayout")) {
+    tabs->setCurrentIndex(l.colourTab);
+    // A stack is as tall as its tallest page, which spread the colour rows over the music page's height;
+    // the width still counts every page, so folding for a narrow host sees the widest.
+    for (int i = 0; i < tabs->count(); ++i) {
+      QSizePolicy policy = tabs->widget(i)->sizePolicy();
+      policy.setVerticalPolicy(i == l.colourTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+      tabs->widget(i)->setSizePolicy(policy);
+    }
+    tabs->updateGeometry();
+  }
   auto& texts = ui::ResourceManager::Instance();
   if (auto* b = Child<QAbstractButton>("deng_FXL_check")) b->setText(texts.GetText(QString::fromLatin1(l.leftText)));
   if (auto* b = Child<QAbstractButton>("deng_FXR_check")) b->setText(texts.GetText(QString::fromLatin1(l.rightText)));

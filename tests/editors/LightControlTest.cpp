@@ -116,11 +116,20 @@ TEST_F(LightControlTest, ModeOutsideTheTableDisablesEverySettingPanel) {
 }
 
 TEST_F(LightControlTest, MusicModeTurnsToTheMusicColourPage) {
+  auto* tabs = Get<QStackedWidget>("light_color_tablayout");
   editor->SelectMode(21);
-  EXPECT_EQ(Get<QStackedWidget>("light_color_tablayout")->currentIndex(), 1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
   EXPECT_TRUE(Shown("light_combo_AudiomodeSelectLayout"));
+  // The stack is as tall as the page it shows (the taller music page spread the colour rows apart),
+  // and as wide as its widest page.
+  const int musicHeight = tabs->widget(1)->minimumSizeHint().height();
+  EXPECT_EQ(tabs->minimumSizeHint().height(), musicHeight);
   editor->SelectMode(1);
-  EXPECT_EQ(Get<QStackedWidget>("light_color_tablayout")->currentIndex(), 0);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  const int colourHeight = tabs->widget(0)->minimumSizeHint().height();
+  ASSERT_LT(colourHeight, musicHeight);
+  EXPECT_EQ(tabs->minimumSizeHint().height(), colourHeight);
+  EXPECT_GE(tabs->minimumSizeHint().width(), tabs->widget(1)->minimumSizeHint().width());
 }
 
 TEST_F(LightControlTest, SameModeShowsOnlyWhenAllowedAndTheModeHasAType) {

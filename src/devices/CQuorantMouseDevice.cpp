@@ -136,10 +136,19 @@ void CQuorantMouseDevice::BuildPageContent() {
     }
   }
   if (!m_picture) m_picture = GetSelectPanel();
-  m_keySetEditor = FindChildControl("KeySetControlItem");
-  if (m_keySetEditor) m_keySetEditor->hide();
-  if (auto* list = qobject_cast<QListWidget*>(FindChildControl("device_setkeyinfo_list")))
-    list->setSelectionMode(QAbstractItemView::NoSelection);
+  // Until a button is chosen the editor's place is left out, so the button list sits level with the picture.
+  m_keySetHost = FindChildControl("device_key_function_switch");
+  if (m_keySetHost) m_keySetHost->hide();
+  if (auto* list = qobject_cast<QListWidget*>(FindChildControl("device_setkeyinfo_list"))) {
+    // A row picks its button as a click on the picture does, through the same notification.
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem* item) {
+      const int row = list->row(item);
+      const auto& buttons = GetKeyButtons();
+      if (row >= 0 && row < static_cast<int>(buttons.size()))
+        if (auto* b = qobject_cast<QAbstractButton*>(buttons[static_cast<size_t>(row)].data())) b->click();
+    });
+  }
   m_shootEditor = qobject_cast<CShootControlUI*>(FindChildControl(CShootControlUI::kItemName));
   if (m_shootEditor) {
     QString why;
@@ -676,7 +685,8 @@ void CQuorantMouseDevice::SelectKey(int index) {
   CQuorantUSBDevice::SelectKey(index);
   // The macro list may have changed on the macro page since the page was refreshed.
   LoadLists();
-  if (m_keySetEditor) m_keySetEditor->show();
+  if (m_keySetHost) m_keySetHost->show();
+  if (auto* list = qobject_cast<QListWidget*>(FindChildControl("device_setkeyinfo_list"))) list->setCurrentRow(index);
 }
 
 // ---- lighting preview ------------------------------------------------------------

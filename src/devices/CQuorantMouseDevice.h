@@ -145,7 +145,7 @@ class CQuorantMouseDevice : public device::CQuorantUSBDevice {
   std::vector<int> m_effectCodes;
   QStringList m_customLightNames;
   QPointer<QWidget> m_picture;
-  QPointer<QWidget> m_keySetEditor;
+  QPointer<QWidget> m_keySetHost;
   QPointer<CShootControlUI> m_shootEditor;
   QPointer<QWidget> m_logo;
   std::unique_ptr<MouseLighting> m_lighting;

@@ -1,4 +1,3 @@
-#include "devices/ShippedEffects.h"
 #include "devices/CQuorantHS6533Device.h"
 
 #include <QAbstractButton>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "devices/PowerStatusJob.h"
 #include "platform/AudioConfLibrary.h"
 #include "platform/Event.h"
 #include "profiles/CJsonFile.h"
@@ -46,7 +44,7 @@ std::string CQuorantHS6533Device::AudioLibraryPath() {
   return g_libraryPath;
 }
 
-CQuorantHS6533Device::CQuorantHS6533Device(QWidget* parent) : CQuorantUSBDevice(parent) {
+CQuorantHS6533Device::CQuorantHS6533Device(QWidget* parent) : LightBlockDevice(parent) {
   setProperty("class", GetClass());
   m_lighting = std::make_unique<HeadsetLighting>(HeadsetLightReports::kLeds, HeadsetLighting::Wave::Headset,
                                                  [this] { return GetCommandLink().IsOpened(); });
@@ -68,20 +66,6 @@ void CQuorantHS6533Device::BuildPageContent() {
   RefreshPage(1);
   StartAudio();
 }
-
-void CQuorantHS6533Device::LoadLightTable() {
-  ShippedEffects shipped;
-  if (!shipped.Load(GetKindNumber())) return;
-  m_effectNames = std::move(shipped.names);
-  m_effectVisible = std::move(shipped.visible);
-  m_effectCodes = std::move(shipped.codes);
-}
-
-void CQuorantHS6533Device::RefreshPage(int) {
-  LoadLightTable();
-  ShowLightEditor(m_effectNames, m_effectVisible);
-}
-
 
 // ---- sound ---------------------------------------------------------------------
 
@@ -287,41 +271,6 @@ void CQuorantHS6533Device::Connect() {
   // The list item reads the status now and every 5 s.
 }
 
-void CQuorantHS6533Device::Reload() { ReadBlock(); }
-
-void CQuorantHS6533Device::ReadBlock() {
-  auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
-  RunCommand(
-      nullptr,
-      [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
-        const int result = m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
-        if (result == CommandLink::kSuccess) m_deviceProfile = out->profile;
-        return result;
-      },
-      [this, out](int result) {
-        if (result != CommandLink::kSuccess) {
-          qCDebug(lcHeadset) << "settings block not taken" << result;
-          return;
-        }
-        SetLightEffect(out->light);
-        SaveProfile();
-        ShowLightEditor(m_effectNames, m_effectVisible);
-        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
-      },
-      "block read");
-}
-
-int CQuorantHS6533Device::UploadSettings(int, int) {
-  // The block goes to the profile the device reported active.
-  RunCommand(
-      nullptr,
-      [this, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
-        return m_block.Upload(GetCommandLink(), m_deviceProfile, light, codes);
-      },
-      {}, "settings");
-  return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
-}
-
 void CQuorantHS6533Device::TakeLightFrame() {
   // While synchronised the common effect fills the list instead.
   if (GetCommandLink().IsSynchronised()) return;
@@ -356,7 +305,5 @@ void CQuorantHS6533Device::ShowLedFrame() {
     ++m_failedFrames;
   }
 }
-
-void CQuorantHS6533Device::ReadStatus() { PowerStatusJob::Run(*this); }
 
 }  // namespace devices

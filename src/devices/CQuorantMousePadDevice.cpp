@@ -1,4 +1,3 @@
-#include "devices/ShippedEffects.h"
 #include "devices/CQuorantMousePadDevice.h"
 
 #include <QLoggingCategory>
@@ -6,7 +5,6 @@
 #include <memory>
 #include <mutex>
 
-#include "devices/PowerStatusJob.h"
 #include "platform/Event.h"
 #include "profiles/CJsonFile.h"
 #include "profiles/LightNameTable.h"
@@ -17,7 +15,7 @@ Q_LOGGING_CATEGORY(lcMousepad, "corvane.devices.mousepad", QtWarningMsg)
 
 namespace devices {
 
-CQuorantMousePadDevice::CQuorantMousePadDevice(QWidget* parent) : CQuorantUSBDevice(parent) {
+CQuorantMousePadDevice::CQuorantMousePadDevice(QWidget* parent) : LightBlockDevice(parent) {
   setProperty("class", GetClass());
   m_lighting = std::make_unique<HeadsetLighting>(kLeds, HeadsetLighting::Wave::Mousepad,
                                                  [this] { return GetCommandLink().IsOpened(); });
@@ -37,20 +35,6 @@ void CQuorantMousePadDevice::BuildPageContent() {
   CQuorantUSBDevice::BuildPage();
   RefreshPage(1);
 }
-
-void CQuorantMousePadDevice::LoadLightTable() {
-  ShippedEffects shipped;
-  if (!shipped.Load(GetKindNumber())) return;
-  m_effectNames = std::move(shipped.names);
-  m_effectVisible = std::move(shipped.visible);
-  m_effectCodes = std::move(shipped.codes);
-}
-
-void CQuorantMousePadDevice::RefreshPage(int) {
-  LoadLightTable();
-  ShowLightEditor(m_effectNames, m_effectVisible);
-}
-
 
 void CQuorantMousePadDevice::LoadProfile() {
   const std::string folder = GetProfileFolder().toStdString();
@@ -103,40 +87,5 @@ void CQuorantMousePadDevice::Connect() {
   m_lighting->Start();
   // The list item reads the status now and every 5 s.
 }
-
-void CQuorantMousePadDevice::Reload() {
-  auto out = std::make_shared<LightSettingsBlock::ReadOutcome>();
-  RunCommand(
-      nullptr,
-      [this, out, codes = m_effectCodes, current = GetLightInfo()](const platform::Event&) {
-        const int result = m_block.Read(GetCommandLink(), kProfileCount, codes, current, out.get());
-        if (result == CommandLink::kSuccess) m_deviceProfile = out->profile;
-        return result;
-      },
-      [this, out](int result) {
-        if (result != CommandLink::kSuccess) {
-          qCDebug(lcMousepad) << "settings block not taken" << result;
-          return;
-        }
-        SetLightEffect(out->light);
-        SaveProfile();
-        ShowLightEditor(m_effectNames, m_effectVisible);
-        if (const ui::HWND main = GetMainWindow()) ui::Messenger::Post(main, kProfileReadMessage, out->profile);
-      },
-      "block read");
-}
-
-int CQuorantMousePadDevice::UploadSettings(int, int) {
-  // The block goes to the profile the device reported active.
-  RunCommand(
-      nullptr,
-      [this, codes = m_effectCodes, light = GetLightInfo()](const platform::Event&) {
-        return m_block.Upload(GetCommandLink(), m_deviceProfile, light, codes);
-      },
-      {}, "settings");
-  return GetCommandLink().IsOpened() ? CommandLink::kSuccess : CommandLink::kNoAnswer;
-}
-
-void CQuorantMousePadDevice::ReadStatus() { PowerStatusJob::Run(*this); }
 
 }  // namespace devices

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "devices/CQuorantMouseDevice.h"
 #include "devices/RecoilFiles.h"
@@ -40,35 +41,54 @@ void Settle(devices::CQuorantMouseDevice& page) {
   while (!page.Commands().IsIdle() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-void BM_CommittedDpiChange(benchmark::State& state) {
+// A mouse page on the emulated cable, opened as discovery opens it; empty with a reason when the skin is missing.
+struct CabledMouse {
   QTemporaryDir data;
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  auto& rm = ui::ResourceManager::Instance();
-  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
-  if (!rm.LoadResource("res.xml")) {
-    state.SkipWithError("no skin");
+  std::shared_ptr<emu::Emulator> emulator;
+  std::unique_ptr<devices::CQuorantMouseDevice> page;
+  const char* error = nullptr;
+
+  CabledMouse() {
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    auto& rm = ui::ResourceManager::Instance();
+    rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
+    if (!rm.LoadResource("res.xml")) {
+      error = "no skin";
+      return;
+    }
+    emulator = emu::Emulator::Create();
+    emulator->Plug(emu::Port::MouseCable);
+    platform::hid::SetBackend(emulator->MakeBackend());
+    PageTags tags;
+    ui::DialogBuilder builder(&tags);
+    page.reset(qobject_cast<devices::CQuorantMouseDevice*>(builder.Create("XML\\DeviceXml\\mousedevice.xml", nullptr)));
+    if (!page) {
+      error = "no page";
+      return;
+    }
+    page->SetKindText("mouse");
+    page->SetKindNumber(1);
+    page->BuildPage();
+    CommandLink& link = page->GetCommandLink();
+    link.CableChannel().Open(emulator->PathOf(emu::Port::MouseCable, emu::CollectionRole::Command), true, true, true,
+                             false);
+    link.SetMode(1);
+    link.SetOpened(true);
+  }
+  ~CabledMouse() {
+    page.reset();
+    platform::hid::SetBackend(nullptr);
+  }
+};
+
+void BM_CommittedDpiChange(benchmark::State& state) {
+  CabledMouse mouse;
+  if (mouse.error) {
+    state.SkipWithError(mouse.error);
     return;
   }
-  auto emulator = emu::Emulator::Create();
-  emulator->Plug(emu::Port::MouseCable);
-  platform::hid::SetBackend(emulator->MakeBackend());
-  PageTags tags;
-  ui::DialogBuilder builder(&tags);
-  QString why;
-  std::unique_ptr<devices::CQuorantMouseDevice> page(
-      qobject_cast<devices::CQuorantMouseDevice*>(builder.Create("XML\\DeviceXml\\mousedevice.xml", nullptr, &why)));
-  if (!page) {
-    state.SkipWithError("no page");
-    return;
-  }
-  page->SetKindText("mouse");
-  page->SetKindNumber(1);
-  page->BuildPage();
-  CommandLink& link = page->GetCommandLink();
-  link.CableChannel().Open(emulator->PathOf(emu::Port::MouseCable, emu::CollectionRole::Command), true, true, true,
-                           false);
-  link.SetMode(1);
-  link.SetOpened(true);
+  auto& emulator = mouse.emulator;
+  auto& page = mouse.page;
   page->Connect();
   Settle(*page);
   auto* slider = page->findChild<QAbstractSlider*>("DPI_slider_2");
@@ -97,40 +117,19 @@ void BM_CommittedDpiChange(benchmark::State& state) {
       static_cast<double>(page->SettingsUploads() - uploadsBefore) / static_cast<double>(commits);
   state.counters["reports_per_commit"] = static_cast<double>(reports) / static_cast<double>(commits);
   state.counters["reports_while_dragging"] = static_cast<double>(dragReports) / static_cast<double>(commits);
-  page.reset();
-  platform::hid::SetBackend(nullptr);
 }
 BENCHMARK(BM_CommittedDpiChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RecoilUpload(benchmark::State& state) {
-  QTemporaryDir data;
-  qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  auto& rm = ui::ResourceManager::Instance();
-  rm.SetResourcePath(QString::fromStdString(platform::Folders::SkinFolder()));
-  if (!rm.LoadResource("res.xml")) {
-    state.SkipWithError("no skin");
+  CabledMouse mouse;
+  if (mouse.error) {
+    state.SkipWithError(mouse.error);
     return;
   }
-  auto emulator = emu::Emulator::Create();
-  emulator->Plug(emu::Port::MouseCable);
-  platform::hid::SetBackend(emulator->MakeBackend());
-  PageTags tags;
-  ui::DialogBuilder builder(&tags);
-  std::unique_ptr<devices::CQuorantMouseDevice> page(
-      qobject_cast<devices::CQuorantMouseDevice*>(builder.Create("XML\\DeviceXml\\mousedevice.xml", nullptr)));
-  if (!page) {
-    state.SkipWithError("no page");
-    return;
-  }
-  page->SetKindText("mouse");
-  page->SetKindNumber(1);
-  page->BuildPage();
-  CommandLink& link = page->GetCommandLink();
-  link.CableChannel().Open(emulator->PathOf(emu::Port::MouseCable, emu::CollectionRole::Command), true, true, true,
-                           false);
-  link.SetMode(1);
-  link.SetOpened(true);
-  const devices::RecoilFiles files(data.filePath("mouse"), QString::fromStdString(platform::Folders::DefaultDataFolder()));
+  auto& emulator = mouse.emulator;
+  auto& page = mouse.page;
+  const devices::RecoilFiles files(mouse.data.filePath("mouse"),
+                                   QString::fromStdString(platform::Folders::DefaultDataFolder()));
   devices::RecoilImage::Guns guns;
   for (int g = 0; g < devices::RecoilImage::kGuns; ++g) guns[size_t(g)] = files.Default(g);
   int64_t uploads = 0, reports = 0, dataReports = 0, failures = 0;
@@ -149,8 +148,6 @@ void BM_RecoilUpload(benchmark::State& state) {
   state.counters["data_reports_per_upload"] = static_cast<double>(dataReports) / static_cast<double>(uploads);
   state.counters["reports_per_upload"] = static_cast<double>(reports) / static_cast<double>(uploads);
   state.counters["failed_uploads"] = static_cast<double>(failures);
-  page.reset();
-  platform::hid::SetBackend(nullptr);
 }
 BENCHMARK(BM_RecoilUpload)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -489,7 +489,8 @@ int Emulator::Write(int id, const uint8_t* data, size_t length, bool controlPipe
 
   if (collection.role == CollectionRole::Command && data[0] == CommandReport::kReportId) {
     Fault fault = Fault::NoAnswer;
-    const bool hasFault = TakeFault(handle.port, length > CommandReport::kCode ? data[CommandReport::kCode] : 0, &fault);
+    const uint8_t code = length > CommandReport::kCode ? data[CommandReport::kCode] : 0;
+    const bool hasFault = TakeFault(handle.port, code, &fault);
     const std::string path = MakePath(handle.port, collection);
     if (hasFault && fault == Fault::FailedWrite) {
       m_trace.Add("lost", path, data, length);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "emu/Emulator.h"
 #include "keyboard/CDeviceKeyButtonUI.h"
 #include "keyboard/CQuorantKeyboardDevice.h"
 #include "platform/Folders.h"
@@ -60,6 +61,24 @@ inline std::unique_ptr<keyboard::CQuorantKeyboardDevice> BuildKeyboardPage() {
   auto* page = qobject_cast<keyboard::CQuorantKeyboardDevice*>(root);
   if (!page) delete root;
   return std::unique_ptr<keyboard::CQuorantKeyboardDevice>(page);
+}
+
+// The page set up as discovery sets up a keyboard on its cable, with its command link open on the
+// emulator and no waits between retries.
+inline ::testing::AssertionResult OpenOnCable(keyboard::CQuorantKeyboardDevice& page, emu::Emulator& emulator) {
+  page.SetKindText("keyboard");
+  page.SetKeyCount(170);
+  page.SetLedCount(170);
+  page.SetKindNumber(0);
+  page.BuildPage();
+  CommandLink& link = page.GetCommandLink();
+  if (!link.CableChannel().Open(emulator.PathOf(emu::Port::KeyboardCable, emu::CollectionRole::Command), true, true,
+                                true, false))
+    return ::testing::AssertionFailure() << "the keyboard's command collection did not open";
+  link.SetMode(1);
+  link.SetSleeper([](int) {});
+  link.SetOpened(true);
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace kbtest

@@ -77,17 +77,7 @@ class KeyboardDevice : public ::testing::Test {
     platform::hid::SetBackend(emulator->MakeBackend());
     page = kbtest::BuildKeyboardPage();
     ASSERT_NE(page, nullptr);
-    page->SetKindText("keyboard");
-    page->SetKeyCount(170);
-    page->SetLedCount(170);
-    page->SetKindNumber(0);
-    page->BuildPage();
-    CommandLink& link = page->GetCommandLink();
-    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::KeyboardCable, emu::CollectionRole::Command), true,
-                                         true, true, false));
-    link.SetMode(1);
-    link.SetSleeper([](int) {});
-    link.SetOpened(true);
+    ASSERT_TRUE(kbtest::OpenOnCable(*page, *emulator));
     item = std::make_unique<device::CDeviceOptionUI>();
     item->SetDevice(page.get());
     page->SetListItem(item.get());

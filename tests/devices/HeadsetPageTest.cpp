@@ -153,79 +153,72 @@ TEST_F(HeadsetPage, MagicVoiceWithoutItsFeatureBitStaysDisabled) {
 
 namespace {
 
-TEST(HeadsetLights, FramesReachTheEmulatedHeadsetAndAStaticOneIsNotResent) {
-  auto emulator = emu::Emulator::Create();
-  emulator->Plug(emu::Port::Headset);
-  platform::hid::SetBackend(emulator->MakeBackend());
-  {
-    CQuorantHS6533Device headset;
-    headset.SetLedCount(13);
-    CommandLink& link = headset.GetCommandLink();
+// The headset on the emulator with its command collection open, as the light thread finds it.
+class HeadsetLights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    emulator->Plug(emu::Port::Headset);
+    platform::hid::SetBackend(emulator->MakeBackend());
+    headset = std::make_unique<CQuorantHS6533Device>();
+    headset->SetLedCount(13);
+    CommandLink& link = headset->GetCommandLink();
     ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::Headset, emu::CollectionRole::Command), true,
                                          true, true, false));
     link.SetOpened(true);
-    headset.SetLedEntry(0, device::PackLedEntry({255, 0, 0, 255}));
-    headset.SetLedEntry(12, device::PackLedEntry({0, 0, 100, 255}));
-    headset.ShowLedFrame();
-    const auto light = emulator->Memory(emu::Device::Headset, "light");
-    // Bank 0x22: LED 0 red, LED 12 blue.
-    EXPECT_EQ(light[0], 247);
-    EXPECT_EQ(light[3 * 12 + 2], 99);
-    // Bank 0x44 carries the same frame.
-    EXPECT_EQ(light[3 * 13 + 0], 247);
-    for (int i = 0; i < 10; ++i) headset.ShowLedFrame();
-    EXPECT_EQ(headset.SentLightFrames(), 1u);
-    headset.SetLedEntry(5, device::PackLedEntry({0, 255, 0, 255}));
-    headset.ShowLedFrame();
-    EXPECT_EQ(headset.SentLightFrames(), 2u);
-    EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[3 * 5 + 1], 247);
-    headset.SetLightsControlled(false);
-    headset.SetLedEntry(5, 0);
-    headset.ShowLedFrame();
-    EXPECT_EQ(headset.SentLightFrames(), 2u);
+  }
+  void TearDown() override {
+    CommandLink& link = headset->GetCommandLink();
     link.SetOpened(false);
     link.CableChannel().Close();
+    headset.reset();
+    platform::hid::SetBackend(nullptr);
   }
-  platform::hid::SetBackend(nullptr);
+
+  std::shared_ptr<emu::Emulator> emulator = emu::Emulator::Create();
+  std::unique_ptr<CQuorantHS6533Device> headset;
+};
+
+TEST_F(HeadsetLights, FramesReachTheEmulatedHeadsetAndAStaticOneIsNotResent) {
+  headset->SetLedEntry(0, device::PackLedEntry({255, 0, 0, 255}));
+  headset->SetLedEntry(12, device::PackLedEntry({0, 0, 100, 255}));
+  headset->ShowLedFrame();
+  const auto light = emulator->Memory(emu::Device::Headset, "light");
+  // Bank 0x22: LED 0 red, LED 12 blue.
+  EXPECT_EQ(light[0], 247);
+  EXPECT_EQ(light[3 * 12 + 2], 99);
+  // Bank 0x44 carries the same frame.
+  EXPECT_EQ(light[3 * 13 + 0], 247);
+  for (int i = 0; i < 10; ++i) headset->ShowLedFrame();
+  EXPECT_EQ(headset->SentLightFrames(), 1u);
+  headset->SetLedEntry(5, device::PackLedEntry({0, 255, 0, 255}));
+  headset->ShowLedFrame();
+  EXPECT_EQ(headset->SentLightFrames(), 2u);
+  EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[3 * 5 + 1], 247);
+  headset->SetLightsControlled(false);
+  headset->SetLedEntry(5, 0);
+  headset->ShowLedFrame();
+  EXPECT_EQ(headset->SentLightFrames(), 2u);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(HeadsetLights, TheLightThreadsFrameIsWhatTheReportsCarry) {
-  auto emulator = emu::Emulator::Create();
-  emulator->Plug(emu::Port::Headset);
-  platform::hid::SetBackend(emulator->MakeBackend());
-  {
-    CQuorantHS6533Device headset;
-    headset.SetLedCount(13);
-    CommandLink& link = headset.GetCommandLink();
-    ASSERT_TRUE(link.CableChannel().Open(emulator->PathOf(emu::Port::Headset, emu::CollectionRole::Command), true,
-                                         true, true, false));
-    link.SetOpened(true);
-    // Nothing computed yet: the list (and so the frame) stays dark.
-    headset.ShowLedFrame();
-    EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[0], 0);
-    // Multi-colour wave at full brightness: LED 0 wheel entry 2 (255, 5, 0), LED 1 entry 18 (255, 99, 0).
-    device::LightInfo wave;
-    wave.SelectItem = 0;
-    wave.Light = 5;
-    wave.Speed = 5;
-    wave.Fx = 1;
-    wave.MultiColor = 1;
-    headset.SetLightEffect(wave);
-    headset.Lighting().Step(3000, 3000);
-    headset.ShowLedFrame();
-    const auto light = emulator->Memory(emu::Device::Headset, "light");
-    EXPECT_EQ(light[0], 247);
-    EXPECT_EQ(light[1], 5 * 255 >> 8);
-    EXPECT_EQ(light[3 + 1], 99 * 255 >> 8);
-    EXPECT_EQ(headset.SentLightFrames(), 2u);
-    link.SetOpened(false);
-    link.CableChannel().Close();
-  }
-  platform::hid::SetBackend(nullptr);
+TEST_F(HeadsetLights, TheLightThreadsFrameIsWhatTheReportsCarry) {
+  // Nothing computed yet: the list (and so the frame) stays dark.
+  headset->ShowLedFrame();
+  EXPECT_EQ(emulator->Memory(emu::Device::Headset, "light")[0], 0);
+  // Multi-colour wave at full brightness: LED 0 wheel entry 2 (255, 5, 0), LED 1 entry 18 (255, 99, 0).
+  device::LightInfo wave;
+  wave.SelectItem = 0;
+  wave.Light = 5;
+  wave.Speed = 5;
+  wave.Fx = 1;
+  wave.MultiColor = 1;
+  headset->SetLightEffect(wave);
+  headset->Lighting().Step(3000, 3000);
+  headset->ShowLedFrame();
+  const auto light = emulator->Memory(emu::Device::Headset, "light");
+  EXPECT_EQ(light[0], 247);
+  EXPECT_EQ(light[1], 5 * 255 >> 8);
+  EXPECT_EQ(light[3 + 1], 99 * 255 >> 8);
+  EXPECT_EQ(headset->SentLightFrames(), 2u);
 }
 
 }  // namespace

@@ -11,12 +11,8 @@
 #include <mutex>
 
 #include "platform/AudioConfLibrary.h"
-#include "platform/Event.h"
-#include "profiles/CJsonFile.h"
-#include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
 #include "ui/ControlName.h"
-#include "ui/Messenger.h"
 #include "ui/ResourceManager.h"
 
 Q_LOGGING_CATEGORY(lcHeadset, "corvane.devices.headset", QtWarningMsg)

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "devices/HeadsetAudio.h"
 #include "devices/HeadsetLighting.h"

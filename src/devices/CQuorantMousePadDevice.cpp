@@ -5,11 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Event.h"
-#include "profiles/CJsonFile.h"
-#include "profiles/LightNameTable.h"
 #include "profiles/ProfileFolders.h"
-#include "ui/Messenger.h"
 
 Q_LOGGING_CATEGORY(lcMousepad, "corvane.devices.mousepad", QtWarningMsg)
 

@@ -4,7 +4,6 @@
 // phone on its charging pad.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "devices/HeadsetLighting.h"
 #include "devices/LightBlockDevice.h"

@@ -2,6 +2,7 @@
 // as the page's controls, answered with an exit code and one text. A running
 // instance runs them for `corvane <command>` over the peer socket; without one
 // the program runs them windowless. Either way this is the one implementation.
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,14 +40,15 @@ bool Connected(const device::CDeviceOptionUI* item) {
 Outcome Fail(int code, const QString& text) { return {code, text}; }
 
 // Polls `ready` until it holds or the time is up, then calls `then` (on the UI thread).
+// The time is the clock's, not a count of ticks: on a loaded machine the ticks
+// come late, and the promised wait would stretch past what the caller allows.
 void WaitThen(QObject* context, std::function<bool()> ready, int timeoutMs, std::function<void(bool)> then) {
   if (ready()) return then(true);
   auto* timer = new QTimer(context);
-  auto left = std::make_shared<int>(timeoutMs);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, left, ready = std::move(ready), then = std::move(then)] {
-    *left -= kPollMs;
+  const QDeadlineTimer deadline(timeoutMs);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, deadline, ready = std::move(ready), then = std::move(then)] {
     const bool ok = ready();
-    if (!ok && *left > 0) return;
+    if (!ok && !deadline.hasExpired()) return;
     timer->stop();
     timer->deleteLater();
     then(ok);

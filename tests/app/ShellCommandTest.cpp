@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -94,8 +96,17 @@ TEST_F(ShellCommands, ABusyDeviceIsWaitedForAtMostFiveSeconds) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 1;
   });
+  // A loaded machine: the window's event loop turns slowly, so timer ticks come late.
+  QTimer sluggish;
+  QObject::connect(&sluggish, &QTimer::timeout, [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); });
+  sluggish.start(20);
+  QElapsedTimer clock;
+  clock.start();
   const Outcome o = Run({"lighting", "--mode", "off"});
+  const qint64 waited = clock.elapsed();
+  sluggish.stop();
   release = true;
+  EXPECT_LT(waited, 12000) << "five seconds of the clock, not 250 late ticks";
   EXPECT_EQ(o.exitCode, CliCommand::kDeviceError);
   EXPECT_TRUE(o.text.contains(QLatin1String("busy"))) << o.text.toStdString();
   EXPECT_NE(Keyboard()->GetLightInfo().SelectItem, 20) << "nothing changes while the device is busy";

@@ -60,11 +60,10 @@ open_screen_tab() {
   wait_log 20 "page refreshed" || fail "the keyboard page was not refreshed"
   click_control screen_Op_tab
   wait_control_text 5 frame_count_label "$1" || fail "frame count is not $1: $(control_line frame_count_label)"
-  # The editor opens over the page; moved to the bottom left of the screen so it covers no control the script uses.
+  # The editor opens on its place on the page, beside the controls the script clicks.
   local editor=""
   for _ in $(seq 30); do editor=$(xdotool search --onlyvisible --name '^ScreenWnd$' | head -1 || true); [ -n "$editor" ] && break; sleep 0.1; done
   [ -n "$editor" ] || fail "the screen editor did not open"
-  xdotool windowmove "$editor" 0 724
   sleep 0.3
 }
 

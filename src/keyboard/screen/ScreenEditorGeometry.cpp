@@ -17,6 +17,10 @@ QRect ScreenEditorGeometry::Place(const QRect& main, const QRect& work, const QS
     r = QRect(main.left() + 486, main.top() + 265, size.width(), size.height());
   else
     r = QRect(main.left() + 324, main.top() + 174, kMaxWidth, kMaxHeight);
+  return KeepInside(r, work);
+}
+
+QRect ScreenEditorGeometry::KeepInside(QRect r, const QRect& work) {
   if (r.right() > work.right()) r.moveRight(work.right());
   if (r.bottom() > work.bottom()) r.moveBottom(work.bottom());
   if (r.left() < work.left()) r.moveLeft(work.left());

@@ -17,6 +17,8 @@ class ScreenEditorGeometry {
   // wider than 1500 and taller than 960, else at (+324, +174) at 480 x 270;
   // then moved inside the work area.
   static QRect Place(const QRect& main, const QRect& workArea, const QSize& size);
+  // A rectangle moved inside the work area where it would stick out.
+  static QRect KeepInside(QRect r, const QRect& workArea);
   // The cell under a position for cells of `cell` pixels; (-1, -1) left of
   // or above the grid, beyond it, or for a cell size of 0.
   static QPoint Cell(const QPoint& pos, int cell, int width, int height);

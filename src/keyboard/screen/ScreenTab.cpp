@@ -1,11 +1,14 @@
 #include "keyboard/screen/ScreenTab.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QScreen>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 
 #include "keyboard/screen/CScreenViewControlUI.h"
+#include "keyboard/screen/ScreenEditorGeometry.h"
 #include "keyboard/screen/ScreenWnd.h"
 #include "ui/ControlName.h"
 #include "ui/NotifyPump.h"
@@ -15,7 +18,9 @@
 namespace keyboard {
 
 namespace {
-constexpr int kColumns = 4;
+// One column: the thumbnails stand beside the editor's place.
+constexpr int kColumns = 1;
+constexpr char kEditorSlot[] = "screen_editor_slot";
 constexpr int kThumbWidth = 150;
 constexpr int kBrushSizes = 5;
 constexpr char kPrefix[] = "frame_option_";
@@ -291,9 +296,48 @@ void ScreenTab::ShowEditor(QWidget* owner, ui::HWND mainWnd, int dpi) {
     wnd->Canvas()->SetTool(m_tool);
     wnd->Canvas()->SetBrushSize(m_brush);
     ToCanvas(true);
+    m_slot = Find(kEditorSlot);
+    if (m_slot) {
+      m_slot->setFixedSize(wnd->frameGeometry().size());
+      m_slot->installEventFilter(this);
+    }
+    if (m_page) m_page->window()->installEventFilter(this);
   }
   m_editor->show();
+  PlaceEditor();
   m_editor->raise();
+}
+
+void ScreenTab::PlaceEditor() {
+  QWidget* slot = m_slot;
+  if (!m_editor || !slot || !slot->isVisible()) return;
+  QRect work = m_editor->screen() ? m_editor->screen()->availableGeometry() : QRect();
+  const QRect wanted(slot->mapToGlobal(QPoint(0, 0)), m_editor->frameGeometry().size());
+  const QRect placed = work.isValid() ? ScreenEditorGeometry::KeepInside(wanted, work) : wanted;
+  if (m_editor->frameGeometry().topLeft() != placed.topLeft()) m_editor->move(placed.topLeft());
+}
+
+bool ScreenTab::eventFilter(QObject* watched, QEvent* event) {
+  // Pointers only: hide events also come while the page is being destroyed.
+  const bool slot = m_slot && watched == m_slot.data();
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (m_editor && m_editor->isVisible()) PlaceEditor();
+      break;
+    // The editor belongs to the frames page: it goes with its place (the
+    // upload page, another device, the window to the tray) and comes back with it.
+    case QEvent::Show:
+      if (slot && m_editor && !m_editor->isVisible()) m_editor->show();
+      if (m_editor && m_editor->isVisible()) PlaceEditor();
+      break;
+    case QEvent::Hide:
+      if (slot && m_editor) m_editor->hide();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void ScreenTab::HideEditor() {

@@ -67,7 +67,13 @@ class ScreenTab : public QObject {
   ScreenWnd* Editor() const;
   CScreenViewControlUI* Thumbnail(int index) const;
 
+ protected:
+  // The editor keeps to its place on the page while the window or the page moves.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Over the page's "screen_editor_slot" when the page shows one; else where it was opened.
+  void PlaceEditor();
   QWidget* Find(const char* name) const;
   void RebuildThumbnails();
   void RefreshThumbnail(int index);
@@ -85,6 +91,7 @@ class ScreenTab : public QObject {
   ScreenFrameList m_list;
   std::vector<QPointer<CScreenViewControlUI>> m_thumbnails;
   QPointer<ScreenWnd> m_editor;
+  QPointer<QWidget> m_slot;  // the editor's place on the page
   int m_tool = 1;
   int m_brush = 1;
   bool m_loaded = false;

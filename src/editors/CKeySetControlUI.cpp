@@ -1,6 +1,7 @@
 #include "editors/CKeySetControlUI.h"
 
 #include <algorithm>
+#include <vector>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include "editors/KeyTables.h"
 #include "ui/ControlName.h"
 #include "ui/DialogBuilder.h"
+#include "ui/FitColumns.h"
 #include "ui/NotifyPump.h"
 #include "ui/OptionGroup.h"
 #include "ui/PaintManager.h"
@@ -144,6 +146,7 @@ void CKeySetControlUI::BuildPicker() {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(4);
   const auto& rows = KeyTables::Names();
+  std::vector<QWidget*> options;
   for (int i = 0; i < kPickerOptions; ++i) {
     auto* option = new QPushButton(content);
     option->setObjectName(ui::ControlName::Make(kPickerPrefix, i));
@@ -152,13 +155,16 @@ void CKeySetControlUI::BuildPicker() {
     option->setToolTip(name);
     option->setProperty("userdata", name);
     option->setProperty("role", QStringLiteral("option"));
+    option->setProperty("compact", true);
     option->setCheckable(true);
     option->setAutoExclusive(true);
     option->setFocusPolicy(Qt::NoFocus);
     option->setFixedSize(kPickerOptionWidth, kPickerOptionHeight);
-    grid->addWidget(option, i / kPickerColumns, i % kPickerColumns);
+    options.push_back(option);
   }
   scroll->setWidget(content);
+  // As many columns as the host's width holds: the page and the mouse's narrower panel.
+  new ui::FitColumns(scroll->viewport(), grid, std::move(options), kPickerOptionWidth);
   ui::NotifyPump::Attach(picker);
 }
 

@@ -22,9 +22,8 @@ class CKeySetControlUI : public QWidget {
   static constexpr const char* kItemName = "KeySetControlItem";
   // Options of the on-screen key picker: the rows the name search knows.
   static constexpr int kPickerOptions = 113;
-  static constexpr int kPickerColumns = 12;
   static constexpr int kPickerHeight = 96;
-  static constexpr int kPickerOptionWidth = 72;
+  static constexpr int kPickerOptionWidth = 76;
   static constexpr int kPickerOptionHeight = 26;
 
   // What a build gave.

@@ -1,5 +1,7 @@
 // The key assignment editor on the keyboard page, driven by control names.
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include "EmulatedWindow.h"
 #include "editors/CKeySetControlUI.h"
@@ -48,6 +50,21 @@ TEST_F(KeyEditor, AMediaChoiceIsStoredAndSentToTheKeyboard) {
   Choose("keyset_media_combo", 1);  // play/pause
   EXPECT_EQ(Current(), (KeyCode{0x30, 0xCD, 0x00}));
   EXPECT_TRUE(WaitFor([&] { return KeysHold({0x30, 0xCD, 0x00}); }));
+}
+
+TEST_F(KeyEditor, ThePickerWrapsIntoThePageWidth) {
+  Pick(30);
+  ASSERT_TRUE(Editor()->isVisible());
+  auto* functions = qobject_cast<QComboBox*>(Control("keyset_function_combo"));
+  ASSERT_NE(functions, nullptr);
+  Choose("keyset_function_combo", functions->findData(QString::number(editors::kCategoryKeyboardKey)));
+  QWidget* picker = Control("keyset_keyboard_picker");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(WaitFor([picker] { return picker->isVisible(); }));
+  auto* scroll = picker->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(WaitFor([scroll] { return scroll->widget()->width() <= scroll->viewport()->width(); }))
+      << "the picker scrolls sideways: " << scroll->widget()->width() << " in " << scroll->viewport()->width();
 }
 
 TEST_F(KeyEditor, CancelReturnsToTheLastSavedCodeAndDefaultNeedsASave) {

@@ -39,13 +39,6 @@ namespace {
 constexpr int kWindowlessSettleMs = 10000;
 constexpr int kWindowlessLimitMs = 60000;
 
-void ApplyTheme(QApplication& app) {
-  app.setStyle(new ui::AppStyle);
-  QFile file(QString::fromStdString(platform::Folders::SkinFolder()) + "theme.qss");
-  if (!file.open(QIODevice::ReadOnly)) file.setFileName(":/builtin/theme.qss");
-  if (file.isOpen() || file.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(file.readAll()));
-}
-
 // Hands the instance message to the running instance; true when it took it.
 bool AskRunningInstance() {
   platform::PeerMessage m;
@@ -124,6 +117,13 @@ int AskRunningInstanceToRun(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+void ApplyTheme(QApplication& app) {
+  app.setStyle(new ui::AppStyle);
+  QFile file(QString::fromStdString(platform::Folders::SkinFolder()) + "theme.qss");
+  if (!file.open(QIODevice::ReadOnly)) file.setFileName(":/builtin/theme.qss");
+  if (file.isOpen() || file.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
 
 int RunApplication(int argc, char** argv) {
   // Temporary files written before this moment belong to earlier runs.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class QApplication;
+
 namespace app {
 
 // Runs the program; returns the process exit status.
@@ -10,5 +12,8 @@ int RunApplication(int argc, char** argv);
 
 // Registers the program's own control classes with the control factory.
 void RegisterControls();
+
+// The program's style and its theme (the skin's, else the built-in one).
+void ApplyTheme(QApplication& app);
 
 }  // namespace app

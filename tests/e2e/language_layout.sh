@@ -49,9 +49,14 @@ sleep 1
 printf '[General]\nLANGUAGE=1033\n' >"$CONF"
 kill "$APP_PID"; wait "$APP_PID" 2>/dev/null || true
 printf '[General]\nLANGUAGE=1033\n' >"$CONF"
+clocks=$(clock_writes)
 start_app --simulate-devices=keyboard --simulate-trace="$TRACE"
 wait_main_window 5 >/dev/null || fail "no main window after restart"
 wait_query 5 'item keyboard visible=1 selected=1 opened=1' || fail "keyboard not connected after restart"
+# A fresh emulator's byte 47 is 0 already: the connect is over (its last step writes the clock) before the
+# keyboard's own switch is set, or the connect's settings upload would overwrite it.
+for _ in $(seq 100); do [ "$(clock_writes)" -gt "$clocks" ] && break; sleep 0.1; done
+[ "$(clock_writes)" -gt "$clocks" ] || fail "the connect did not end with a clock write"
 wait_byte47 0 || fail "byte 47 is not 0 with English stored"
 set_byte47 1
 emu notify keyboard 0x0401

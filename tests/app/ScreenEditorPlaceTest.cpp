@@ -30,6 +30,18 @@ class ScreenEditorPlace : public apptest::EmulatedWindow {
     QTest::qWait(50);
   }
   QRect SlotOnScreen() const { return QRect(m_slot->mapToGlobal(QPoint(0, 0)), m_slot->size()); }
+  void ExpectNoControlCovered() const {
+    int checked = 0;
+    for (QWidget* w : Keyboard()->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QLineEdit*>(w)))
+        continue;
+      ++checked;
+      const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+      EXPECT_FALSE(r.intersects(m_editor->frameGeometry())) << w->objectName().toStdString() << " is covered";
+    }
+    EXPECT_GT(checked, 15) << "the frame buttons, the tools and the tabs were looked at";
+  }
 
   keyboard::ScreenWnd* m_editor = nullptr;
   QWidget* m_slot = nullptr;
@@ -39,16 +51,7 @@ TEST_F(ScreenEditorPlace, TheEditorSitsOnItsPlaceAndCoversNoControl) {
   ASSERT_TRUE(WaitFor([this] { return m_editor->frameGeometry() == SlotOnScreen(); }))
       << "editor " << m_editor->frameGeometry().x() << "," << m_editor->frameGeometry().y() << " slot "
       << SlotOnScreen().x() << "," << SlotOnScreen().y();
-  int checked = 0;
-  for (QWidget* w : Keyboard()->findChildren<QWidget*>()) {
-    if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
-                             qobject_cast<QLineEdit*>(w)))
-      continue;
-    ++checked;
-    const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-    EXPECT_FALSE(r.intersects(m_editor->frameGeometry())) << w->objectName().toStdString() << " is covered";
-  }
-  EXPECT_GT(checked, 15) << "the frame buttons, the tools and the tabs were looked at";
+  ExpectNoControlCovered();
 }
 
 TEST_F(ScreenEditorPlace, TheEditorFollowsTheWindowAndGoesWithTheFramesPage) {
@@ -57,6 +60,14 @@ TEST_F(ScreenEditorPlace, TheEditorFollowsTheWindowAndGoesWithTheFramesPage) {
   main->move(main->pos() + QPoint(30, 20));
   EXPECT_TRUE(WaitFor([this] { return m_editor->frameGeometry() == SlotOnScreen(); }))
       << "the editor stayed behind the moved window";
+
+  // A row opened above the page moves the panel the place sits in.
+  const QPoint before = SlotOnScreen().topLeft();
+  Click("profile_fun_spread_btn");
+  ASSERT_TRUE(WaitFor([this, before] { return SlotOnScreen().topLeft() != before; })) << "the profile tools did not open";
+  EXPECT_TRUE(WaitFor([this] { return m_editor->frameGeometry() == SlotOnScreen(); }))
+      << "the editor stayed behind the moved page";
+  ExpectNoControlCovered();
 
   Click("uploading_option");
   EXPECT_TRUE(WaitFor([this] { return !m_editor->isVisible(); })) << "the editor covers the upload page";

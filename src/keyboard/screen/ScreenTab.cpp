@@ -297,11 +297,10 @@ void ScreenTab::ShowEditor(QWidget* owner, ui::HWND mainWnd, int dpi) {
     wnd->Canvas()->SetBrushSize(m_brush);
     ToCanvas(true);
     m_slot = Find(kEditorSlot);
-    if (m_slot) {
-      m_slot->setFixedSize(wnd->frameGeometry().size());
-      m_slot->installEventFilter(this);
-    }
-    if (m_page) m_page->window()->installEventFilter(this);
+    if (m_slot) m_slot->setFixedSize(wnd->frameGeometry().size());
+    // The place moves on screen when any widget it sits in moves (a row opened above it
+    // moves the panel, not the place within it), so all of them are watched, up to the window.
+    for (QWidget* w = m_slot ? m_slot.data() : m_page.data(); w; w = w->parentWidget()) w->installEventFilter(this);
   }
   m_editor->show();
   PlaceEditor();
@@ -311,7 +310,7 @@ void ScreenTab::ShowEditor(QWidget* owner, ui::HWND mainWnd, int dpi) {
 void ScreenTab::PlaceEditor() {
   QWidget* slot = m_slot;
   if (!m_editor || !slot || !slot->isVisible()) return;
-  QRect work = m_editor->screen() ? m_editor->screen()->availableGeometry() : QRect();
+  const QRect work = m_editor->screen() ? m_editor->screen()->availableGeometry() : QRect();
   const QRect wanted(slot->mapToGlobal(QPoint(0, 0)), m_editor->frameGeometry().size());
   const QRect placed = work.isValid() ? ScreenEditorGeometry::KeepInside(wanted, work) : wanted;
   if (m_editor->frameGeometry().topLeft() != placed.topLeft()) m_editor->move(placed.topLeft());
